@@ -1,0 +1,38 @@
+#pragma once
+// Text inside the system is UTF-8. The platform's "ANSI" side (INI files, fixed-size
+// records, process command lines of the platform) is code page 936, whatever the locale.
+// The runtime's string functions count characters (code points), not bytes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Code page 936 <-> UTF-8. Bytes that cannot be converted become '?'.
+std::string Utf8ToAnsi(std::string_view utf8);
+std::string AnsiToUtf8(std::string_view ansi);
+// The longest prefix of an ANSI string of at most maxBytes that ends on a character
+// boundary (a lead byte is never left without its trail byte).
+std::string_view AnsiPrefix(std::string_view ansi, std::size_t maxBytes);
+
+// Characters of a UTF-8 string (Len).
+std::size_t Len(std::string_view s);
+// Mid(s, start[, length]) with a 1-based start in characters; out-of-range parts give "".
+std::string Mid(std::string_view s, std::size_t start, std::size_t length = std::string_view::npos);
+std::string Left(std::string_view s, std::size_t length);
+std::string Right(std::string_view s, std::size_t length);
+// InStr: 1-based character position of what in s at or after start, 0 when absent.
+// textCompare ignores the case of ASCII letters (vbTextCompare).
+std::size_t InStr(std::size_t start, std::string_view s, std::string_view what, bool textCompare = false);
+inline std::size_t InStr(std::string_view s, std::string_view what, bool textCompare = false) {
+  return InStr(1, s, what, textCompare);
+}
+// ASCII letters only: CJK text has no case.
+std::string LCase(std::string_view s);
+std::string UCase(std::string_view s);
+// Every occurrence, left to right, non-overlapping; an empty what returns s unchanged.
+std::string Replace(std::string_view s, std::string_view what, std::string_view with);
+// Trim removes spaces at both ends, as the runtime does (not tabs).
+std::string Trim(std::string_view s);
+
+}  // namespace platform

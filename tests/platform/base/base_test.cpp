@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/arith.h"
+#include "platform/base/clock.h"
+#include "platform/base/reset.h"
+#include "platform/base/text.h"
+#include "platform/base/types.h"
+
+namespace {
+
+TEST(Arith, MulDivRoundsHalfAwayFromZero) {
+  struct Case { int a, b, c, want; };
+  const Case cases[] = {{7, 1, 2, 4}, {-7, 1, 2, -4}, {5, 1, 3, 2}, {1440, 96, 1440, 96},
+                        {10, 10, -3, -33}, {1, 1, 0, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+  }
+}
+
+TEST(Arith, CLngRoundsHalfToEven) {
+  EXPECT_EQ(platform::CLng(2.5), 2);
+  EXPECT_EQ(platform::CLng(3.5), 4);
+  EXPECT_EQ(platform::CLng(-2.5), -2);
+  EXPECT_EQ(platform::CLng(1.6633), 2);
+  EXPECT_EQ(platform::TwipsToPixels(255), 17);
+}
+
+TEST(Types, MouseAndWheelHalvesAreSigned) {
+  LPARAM lp = MAKELPARAM(-5, -300);
+  EXPECT_EQ(GET_X_LPARAM(lp), -5);
+  EXPECT_EQ(GET_Y_LPARAM(lp), -300);
+  // A negative delta in the high word of a 64-bit wParam reads negative, not as a huge value.
+  WPARAM wp = MAKEWPARAM(0, -120);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wp), -120);
+  EXPECT_LT(static_cast<std::int32_t>(wp), 0);
+}
+
+TEST(Text, CodePage936RoundTrip) {
+  const std::string utf8 = "检测到更新 v1.2";
+  std::string ansi = platform::Utf8ToAnsi(utf8);
+  EXPECT_EQ(ansi.size(), 5u * 2 + 5);
+  EXPECT_EQ(static_cast<unsigned char>(ansi[0]), 0xBC);  // 检 = BC EC
+  EXPECT_EQ(static_cast<unsigned char>(ansi[1]), 0xEC);
+  EXPECT_EQ(platform::AnsiToUtf8(ansi), utf8);
+}
+
+TEST(Text, AnsiPrefixNeverSplitsACharacter) {
+  std::string ansi = platform::Utf8ToAnsi("a中文");  // 1 + 2 + 2 bytes
+  EXPECT_EQ(platform::AnsiPrefix(ansi, 2).size(), 1u);
+  EXPECT_EQ(platform::AnsiPrefix(ansi, 3).size(), 3u);
+  EXPECT_EQ(platform::AnsiPrefix(ansi, 4).size(), 3u);
+  EXPECT_EQ(platform::AnsiPrefix(ansi, 10).size(), 5u);
+}
+
+TEST(Text, RuntimeStringFunctionsCountCharacters) {
+  const std::string s = "网页== 1.5abc";
+  EXPECT_EQ(platform::Len(s), 11u);
+  EXPECT_EQ(platform::InStr(s, "== "), 3u);
+  EXPECT_EQ(platform::Mid(s, 6, 3), "1.5");
+  EXPECT_EQ(platform::Mid(s, 20), "");
+  EXPECT_EQ(platform::Left(s, 2), "网页");
+  EXPECT_EQ(platform::Right(s, 3), "abc");
+  EXPECT_EQ(platform::InStr("xQVODPLAY://a", "qvodplay://", true), 2u);
+  EXPECT_EQ(platform::InStr("xQVODPLAY://a", "qvodplay://", false), 0u);
+  EXPECT_EQ(platform::InStr(3, "abab", "ab"), 3u);
+  EXPECT_EQ(platform::LCase("ABC中D"), "abc中d");
+  EXPECT_EQ(platform::Replace("aXbXc", "X", "--"), "a--b--c");
+  EXPECT_EQ(platform::Trim("  a b  "), "a b");
+}
+
+TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {
+  platform::ResetPlatform();
+  platform::UseVirtualClock(1000);
+  EXPECT_EQ(platform::NowMs(), 1000u);
+  platform::AdvanceVirtualClock(250);
+  EXPECT_EQ(platform::NowMs(), 1250u);
+  platform::SetToday({2027, 1, 5});
+  EXPECT_EQ(platform::Today(), (platform::Date{2027, 1, 5}));
+  const float script[] = {0.25f};
+  platform::ScriptRandom(script, 1);
+  EXPECT_EQ(platform::Rnd(), 0.25f);
+  for (int i = 0; i < 1000; ++i) {
+    float r = platform::Rnd();
+    ASSERT_GE(r, 0.0f);
+    ASSERT_LT(r, 1.0f);
+  }
+  platform::ResetPlatform();
+  EXPECT_FALSE(platform::IsVirtualClock());
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+// Device contexts over 32-bit pixel surfaces, with the gdi32/msimg32 vocabulary.
+// Pixels are stored as COLORREF values (0x00BBGGRR), so a test compares them with RGB().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+// Raster operations and modes.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr int COLORONCOLOR = 3;
+inline constexpr int HALFTONE = 4;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int LOGPIXELSX = 88;
+
+// DrawTextA formats.
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
+
+// Font weights and charsets used by the system.
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+inline constexpr DWORD GB2312_CHARSET = 134;
+inline constexpr DWORD DEFAULT_CHARSET = 1;
+
+// System colour indexes for GetSysColor (and OLE_COLOR values with the top bit set).
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);  // zero filled
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);                // returns the previous object of that kind
+BOOL DeleteObject(HGDIOBJ obj);                            // refuses an object selected into a DC
+HBRUSH CreateSolidBrush(COLORREF color);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char* faceName);
+HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);  // excludes right and bottom edges
+HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
+BOOL PtInRegion(HRGN rgn, int x, int y);
+
+BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1, DWORD rop);
+int SetStretchBltMode(HDC hdc, int mode);
+BOOL TransparentBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1,
+                    UINT transparentColor);
+int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+int SetBkMode(HDC hdc, int mode);
+// Text is UTF-8 (the system's strings); count -1 means up to the terminating NUL.
+int DrawTextA(HDC hdc, const char* text, int count, RECT* rc, UINT format);
+int GetDeviceCaps(HDC hdc, int index);
+COLORREF GetSysColor(int index);
+COLORREF GetPixel(HDC hdc, int x, int y);
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+
+namespace platform {
+
+// A pixel surface: a bitmap's pixels or a window's.
+class Surface {
+ public:
+  Surface(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  COLORREF* Row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+  const COLORREF* Row(int y) const { return pixels_.get() + static_cast<std::size_t>(y) * width_; }
+  COLORREF Pixel(int x, int y) const { return Row(y)[x]; }
+  void SetPixel(int x, int y, COLORREF c) { Row(y)[x] = c; }
+  void Fill(COLORREF c);
+  // Keeps the overlapping pixels; new ones are zero.
+  void Resize(int width, int height);
+  bool SavePng(const std::string& path) const;
+
+ private:
+  int width_, height_;
+  std::unique_ptr<COLORREF[]> pixels_;
+};
+
+// A DC that draws on a surface that someone else owns (a window's); DeleteDC frees the DC
+// only. The region, when given, clips every drawing call.
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, HRGN clip = nullptr);
+// The surface a DC draws on (its selected bitmap's for a memory DC), or null.
+std::shared_ptr<Surface> SurfaceOf(HDC hdc);
+// The pixels of a bitmap, for tests and for pictures.
+std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bmp);
+// A bitmap over given pixels (pictures hand their decoded images to GDI this way).
+HBITMAP CreateBitmapFromSurface(std::shared_ptr<Surface> surface);
+// A rectangle-list region: what PtInRegion tests. Pixel rows, each a set of [x1, x2) runs.
+bool RegionContains(HRGN rgn, POINT p);
+RECT RegionBounds(HRGN rgn);
+
+// Live objects of each kind, so that tests prove nothing leaks.
+struct GdiCounts {
+  int dcs = 0, bitmaps = 0, brushes = 0, fonts = 0, regions = 0;
+  int Total() const { return dcs + bitmaps + brushes + fonts + regions; }
+  friend bool operator==(const GdiCounts&, const GdiCounts&) = default;
+};
+GdiCounts LiveGdiObjects();
+
+// The draw log of a DC: on when a test asks. One line per call, e.g.
+// "BitBlt 0,0 16x16 <- 0,32", "DrawText 'caption' 4,0,200,20 fmt=0x24 color=0x00ffffff".
+void EnableDrawLog(bool on);
+const std::vector<std::string>& DrawLog();
+void ClearDrawLog();
+
+}  // namespace platform

@@ -43,6 +43,14 @@ BOOL DeleteDC(HDC hdc);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);  // zero filled
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);                // returns the previous object of that kind
 BOOL DeleteObject(HGDIOBJ obj);                            // refuses an object selected into a DC
+// Typed forms of the two, so that callers need no casts between handle types.
+HBITMAP SelectObject(HDC hdc, HBITMAP obj);
+HBRUSH SelectObject(HDC hdc, HBRUSH obj);
+HFONT SelectObject(HDC hdc, HFONT obj);
+BOOL DeleteObject(HBITMAP obj);
+BOOL DeleteObject(HBRUSH obj);
+BOOL DeleteObject(HFONT obj);
+BOOL DeleteObject(HRGN obj);
 HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
@@ -50,6 +58,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);  // excludes right and bottom edges
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 BOOL PtInRegion(HRGN rgn, int x, int y);
+// Replaces a DC's clip region with a copy of rgn (null: no clipping). Returns 0 on failure.
+int SelectClipRgn(HDC hdc, HRGN rgn);
 
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1, DWORD rop);
@@ -66,6 +76,7 @@ int GetDeviceCaps(HDC hdc, int index);
 COLORREF GetSysColor(int index);
 COLORREF GetPixel(HDC hdc, int x, int y);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 namespace platform {
 
@@ -73,6 +84,10 @@ namespace platform {
 class Surface {
  public:
   Surface(int width, int height);
+  Surface(const Surface& other);
+  Surface& operator=(const Surface& other);
+  Surface(Surface&&) noexcept = default;
+  Surface& operator=(Surface&&) noexcept = default;
   int Width() const { return width_; }
   int Height() const { return height_; }
   COLORREF* Row(int y) { return pixels_.get() + static_cast<std::size_t>(y) * width_; }

@@ -12,6 +12,7 @@
 inline constexpr int GWL_WNDPROC = -4;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWL_USERDATA = -21;  // one pointer-sized value for the window's owner
 inline constexpr LONG_PTR WS_CHILD = 0x40000000;
 inline constexpr LONG_PTR WS_VISIBLE = 0x10000000;
 inline constexpr LONG_PTR WS_CAPTION = 0x00C00000;
@@ -48,6 +49,7 @@ inline constexpr UINT WM_RBUTTONUP = 0x0205;
 inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
+inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_USER = 0x0400;
@@ -77,7 +79,7 @@ inline constexpr int SW_RESTORE = 9;
 inline constexpr DWORD TME_LEAVE = 0x00000002;
 inline constexpr DWORD TME_CANCEL = 0x80000000;
 struct TRACKMOUSEEVENT {
-  DWORD cbSize = 0;  // 24 on a 64-bit platform
+  DWORD cbSize = 0;  // must be sizeof(TRACKMOUSEEVENT), 24 on a 64-bit platform
   DWORD dwFlags = 0;
   HWND hwndTrack = nullptr;
   DWORD dwHoverTime = 0;
@@ -101,7 +103,9 @@ struct MINMAXINFO {
 // clicks. x, y are relative to the parent's client area for a child, else screen pixels.
 HWND CreateWindowExA(LONG_PTR exStyle, const char* className, const char* title, LONG_PTR style, int x, int y,
                      int width, int height, HWND parent, WNDPROC proc, UINT classStyle = 0);
-BOOL DestroyWindow(HWND hWnd);  // sends WM_DESTROY through the chain, children first
+// Sends WM_DESTROY through the chain, to the window first and then to its children. A
+// procedure may destroy its own window: the object lives until that dispatch returns.
+BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 
 LONG_PTR GetWindowLongA(HWND hWnd, int index);
@@ -127,6 +131,8 @@ HWND WindowFromPoint(POINT pt);
 BOOL GetClientRect(HWND hWnd, RECT* rc);
 BOOL GetWindowRect(HWND hWnd, RECT* rc);
 BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint);
+// SW_RESTORE brings a minimised window back to its previous state (maximised or normal);
+// SW_SHOWNORMAL always to its normal rectangle.
 BOOL ShowWindow(HWND hWnd, int cmd);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsZoomed(HWND hWnd);
@@ -169,7 +175,9 @@ void SetTaskbar(bool present, RECT rect = {});
 void DoEvents();
 void AdvanceTime(std::uint64_t ms);
 // The programs' loop on the real clock: dispatch, then sleep until the next due timer or
-// posted message, until QuitMessageLoop is called.
+// posted message, until QuitMessageLoop is called (also when called before the loop runs).
+// On the virtual clock it moves the clock to each next timer, and returns when no timer
+// is left. Everything runs on the calling thread: post from that thread only.
 void RunMessageLoop();
 void QuitMessageLoop();
 

@@ -1,0 +1,491 @@
+#include "controls/SFPlayList.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/base/arith.h"
+#include "platform/gdi/gdi.h"
+#include "platform/pictures/pictures.h"
+
+namespace {
+
+constexpr int kRow = kPlayListRowHeight;
+constexpr UINT kMagenta = RGB(255, 0, 255);
+// Captions are shown as stored: an ampersand is a character, not a mnemonic marker.
+constexpr UINT kGroupText = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr UINT kItemText = DT_SINGLELINE | DT_NOPREFIX;
+
+// Bitmap 101: glyphs, marker and cross.
+constexpr int kGlyphSize = 12;
+constexpr int kCollapsedX = 0, kExpandedX = 12;
+constexpr int kMarkerX = 24, kMarkerY = 5, kMarkerW = 4, kMarkerH = 7;
+constexpr int kCrossX = 30, kCrossY = 5, kCrossW = 8, kCrossH = 7;
+// Bitmap 102: the hover band and the selected band.
+constexpr int kHoverBand = 0, kSelectedBand = 28;
+
+}  // namespace
+
+namespace PublicData {
+
+LRESULT PlayListWndProc(SFPlayList* instance, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // A handler may unload the form that holds the list; the list outlives this message.
+  std::shared_ptr<forms::UserControl> keep = instance->shared_from_this();
+  return instance->WindowProc(hWnd, uMsg, wParam, lParam);
+}
+
+}  // namespace PublicData
+
+SFPlayList::SFPlayList() {
+  SFVScrollBar1->Change = [this] { Refresh(); };
+  SFVScrollBar1->Scroll = [this] { Refresh(); };
+}
+
+SFPlayList::~SFPlayList() = default;
+
+// ---- groups and items ----
+
+void SFPlayList::AddNode(const std::string& strText, int dwNodeIndex) {
+  if (!m_Model.AddNode(strText, dwNodeIndex)) return;
+  UpdateScrollRange();
+  Refresh();
+}
+
+void SFPlayList::RemoveNode(int dwNodeIndex) {
+  if (!m_Model.RemoveNode(dwNodeIndex)) return;
+  UpdateScrollRange();
+  Refresh();
+}
+
+bool SFPlayList::IsNodeExist(const std::string& strText) const { return m_Model.IsNodeExist(strText); }
+
+void SFPlayList::ClearNodes() {
+  if (!m_Model.ClearNodes()) return;
+  UpdateScrollRange();
+  Refresh();
+}
+
+void SFPlayList::AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex) {
+  const PlayListChange change = m_Model.AddItem(dwNodeIndex, strText, strURL, dwIndex);
+  if (change == PlayListChange::None) return;
+  if (change == PlayListChange::Shown) UpdateScrollRange();
+  Refresh();
+}
+
+void SFPlayList::RemoveItem(int dwNodeIndex, int dwIndex) {
+  const PlayListChange change = m_Model.RemoveItem(dwNodeIndex, dwIndex);
+  if (change == PlayListChange::None) return;
+  if (change == PlayListChange::Shown) UpdateScrollRange();
+  Refresh();
+}
+
+void SFPlayList::ClearItems(int dwNodeIndex) {
+  if (!m_Model.ClearItems(dwNodeIndex)) return;
+  UpdateScrollRange();
+  Refresh();
+}
+
+std::string SFPlayList::NodeText(int dwNodeIndex) const { return m_Model.NodeText(dwNodeIndex); }
+
+void SFPlayList::NodeText(int dwNodeIndex, const std::string& strText) {
+  m_Model.SetNodeText(dwNodeIndex, strText);
+  Refresh();
+}
+
+std::string SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex) const {
+  return m_Model.ItemURL(dwNodeIndex, dwItemIndex);
+}
+
+void SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex, const std::string& strURL) {
+  m_Model.SetItemURL(dwNodeIndex, dwItemIndex, strURL);
+}
+
+std::string SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex) const {
+  return m_Model.ItemName(dwNodeIndex, dwItemIndex);
+}
+
+void SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex, const std::string& StrName) {
+  m_Model.SetItemName(dwNodeIndex, dwItemIndex, StrName);
+  Refresh();
+}
+
+int SFPlayList::NodesCount() const { return m_Model.NodesCount(); }
+int SFPlayList::ItemsCount(int dwNodeIndex) const { return m_Model.ItemsCount(dwNodeIndex); }
+int SFPlayList::SelNodeIndex() const { return m_Model.SelNode(); }
+int SFPlayList::SelItemIndex() const { return m_Model.SelItem(); }
+
+void SFPlayList::ToggleNode(int index) {
+  if (!m_Model.ToggleNode(index)) return;
+  UpdateScrollRange();
+  Refresh();
+}
+
+void SFPlayList::UpdateScrollRange() {
+  if (!m_hWnd) return;
+  GetClientRect(m_hWnd, &m_ListRect);
+  const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), m_ListRect.bottom - m_ListRect.top);
+  if (!range.visible) {
+    SFVScrollBar1->ValueLong(0);
+    SFVScrollBar1.Visible(false);
+    return;
+  }
+  m_ListRect.right -= kBarWidth;
+  SFVScrollBar1.Visible(true);
+  // The bar's range is 32-bit, so any list that fits in memory scrolls to its last row.
+  SFVScrollBar1->MaxLong(static_cast<LONG>(std::min<std::int64_t>(range.max, std::numeric_limits<LONG>::max())));
+}
+
+std::int64_t SFPlayList::ScrollTop() const { return SFVScrollBar1->ValueLong(); }
+
+// ---- appearance ----
+
+COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) {
+  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0x7FFFFFFFu));
+  return color;
+}
+
+void SFPlayList::MakeBackBrush() {
+  if (m_BackBrush) DeleteObject(m_BackBrush);
+  m_BackBrush = CreateSolidBrush(TranslateColor(m_BackColor));
+}
+
+void SFPlayList::BackColor(forms::OLE_COLOR New_BackColor) {
+  m_BackColor = New_BackColor;
+  MakeBackBrush();
+  Refresh();
+  PropertyChanged("BackColor");
+}
+
+void SFPlayList::ForeColor(forms::OLE_COLOR New_ForeColor) {
+  m_ForeColor = New_ForeColor;
+  Refresh();
+  PropertyChanged("ForeColor");
+}
+
+void SFPlayList::SelColor(forms::OLE_COLOR New_SelColor) {
+  m_SelColor = New_SelColor;
+  Refresh();
+  PropertyChanged("SelColor");
+}
+
+void SFPlayList::Font(const std::optional<forms::StdFont>& New_Font) {
+  // The list draws with its font at every paint; without one it could draw nothing.
+  if (!New_Font) return;
+  m_StdFont = *New_Font;
+  CreateListFont();
+  Refresh();
+  PropertyChanged("Font");
+}
+
+void SFPlayList::FontName(const std::string& New_FontName) {
+  m_StdFont.Name = New_FontName;
+  m_StdFont_FontChanged("Name");
+  PropertyChanged("FontName");
+}
+
+int SFPlayList::FontSize() const { return platform::CLng(m_StdFont.Size); }
+
+void SFPlayList::FontSize(int New_FontSize) {
+  m_StdFont.Size = New_FontSize;
+  m_StdFont_FontChanged("Size");
+  PropertyChanged("FontSize");
+}
+
+void SFPlayList::FontBold(bool New_FontBold) {
+  m_StdFont.SetBold(New_FontBold);
+  m_StdFont_FontChanged("Bold");
+  PropertyChanged("FontBold");
+}
+
+void SFPlayList::FontItalic(bool New_FontItalic) {
+  m_StdFont.Italic = New_FontItalic;
+  m_StdFont_FontChanged("Italic");
+  PropertyChanged("FontItalic");
+}
+
+void SFPlayList::FontUnderline(bool New_FontUnderline) {
+  m_StdFont.Underline = New_FontUnderline;
+  m_StdFont_FontChanged("Underline");
+  PropertyChanged("FontUnderline");
+}
+
+void SFPlayList::FontStrikethru(bool New_FontStrikethru) {
+  m_StdFont.Strikethrough = New_FontStrikethru;
+  m_StdFont_FontChanged("Strikethrough");
+  PropertyChanged("FontStrikethru");
+}
+
+void SFPlayList::m_StdFont_FontChanged(const std::string& PropertyName) {
+  (void)PropertyName;
+  CreateListFont();
+  Refresh();
+}
+
+void SFPlayList::CreateListFont() {
+  if (!m_BackDC) return;
+  const int height = ListFontHeight(m_StdFont.Size, GetDeviceCaps(m_WindowDC, LOGPIXELSY));
+  HFONT font = CreateFontA(height, 0, 0, 0, m_StdFont.Weight, m_StdFont.Italic, m_StdFont.Underline,
+                           m_StdFont.Strikethrough, static_cast<DWORD>(m_StdFont.Charset), 0, 0, 0, 0,
+                           m_StdFont.Name.c_str());
+  HFONT previous = SelectObject(m_BackDC, font);
+  if (!m_BackInitialFont) m_BackInitialFont = previous;
+  if (m_Font) DeleteObject(m_Font);
+  m_Font = font;
+  ++m_FontBuilds;
+}
+
+// ---- lifecycle ----
+
+void SFPlayList::UserControl_Initialize() {
+  m_hWnd = hWnd();
+  PublicData::SubclassWindow(m_Subclass, m_hWnd, this, &PublicData::PlayListWndProc);
+  m_WindowDC = GetDC(m_hWnd);
+  m_BackDC = CreateCompatibleDC(m_WindowDC);
+  SetBkMode(m_BackDC, TRANSPARENT);
+  m_SkinDC = CreateCompatibleDC(m_WindowDC);
+  m_Glyphs = platform::LoadResPicture(101);
+  m_RowSkins = platform::LoadResPicture(102);
+  SFVScrollBar1->SmallChange(kRow);
+  SFVScrollBar1->LargeChange(kRow);
+  m_Track.cbSize = sizeof(TRACKMOUSEEVENT);
+  m_Track.dwFlags = TME_LEAVE;
+  m_Track.hwndTrack = m_hWnd;
+  m_Track.dwHoverTime = 0;
+}
+
+void SFPlayList::UserControl_InitProperties() {
+  m_BackColor = kDefBackColor;
+  MakeBackBrush();
+  m_ForeColor = kDefForeColor;
+  m_SelColor = kDefSelColor;
+  m_StdFont = Ambient().Font;
+  CreateListFont();
+}
+
+void SFPlayList::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
+  m_BackColor = PropBag.ReadProperty<forms::OLE_COLOR>("BackColor", kDefBackColor);
+  m_ForeColor = PropBag.ReadProperty<forms::OLE_COLOR>("ForeColor", kDefForeColor);
+  m_SelColor = PropBag.ReadProperty<forms::OLE_COLOR>("SelColor", kDefSelColor);
+  m_StdFont = PropBag.ReadProperty<forms::StdFont>("Font", Ambient().Font);
+  MakeBackBrush();
+  CreateListFont();
+}
+
+void SFPlayList::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
+  PropBag.WriteProperty<forms::OLE_COLOR>("BackColor", m_BackColor, kDefBackColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("ForeColor", m_ForeColor, kDefForeColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("SelColor", m_SelColor, kDefSelColor);
+  PropBag.WriteProperty<forms::StdFont>("Font", m_StdFont, Ambient().Font);
+}
+
+void SFPlayList::UserControl_Terminate() {
+  if (m_SkinDC) {
+    SelectObject(m_SkinDC, m_SkinInitialBitmap);
+    m_SkinSelected = nullptr;
+    DeleteDC(m_SkinDC);
+    m_SkinDC = nullptr;
+  }
+  m_Glyphs.reset();
+  m_RowSkins.reset();
+  if (m_BackDC) {
+    if (m_BackInitialFont) SelectObject(m_BackDC, m_BackInitialFont);
+    if (m_BackInitialBitmap) SelectObject(m_BackDC, m_BackInitialBitmap);
+  }
+  if (m_Font) DeleteObject(m_Font);
+  if (m_BackBrush) DeleteObject(m_BackBrush);
+  if (m_BackBitmap) DeleteObject(m_BackBitmap);
+  if (m_BackDC) DeleteDC(m_BackDC);
+  m_Font = nullptr;
+  m_BackBrush = nullptr;
+  m_BackBitmap = nullptr;
+  m_BackDC = nullptr;
+  if (m_WindowDC) ReleaseDC(m_hWnd, m_WindowDC);
+  m_WindowDC = nullptr;
+  PublicData::UnsubclassWindow(m_Subclass, m_hWnd);
+}
+
+void SFPlayList::UserControl_Resize() {
+  SFVScrollBar1.Move(ScaleWidth() - kBarWidth, 0, kBarWidth, ScaleHeight());
+  // A list that shrank would otherwise keep a range that hides its last rows.
+  UpdateScrollRange();
+  Refresh();
+}
+
+void SFPlayList::UserControl_Click() { forms::Raise(Click); }
+void SFPlayList::UserControl_DblClick() { forms::Raise(DblClick); }
+void SFPlayList::UserControl_MouseMove(int Button, int Shift, float X, float Y) {
+  forms::Raise(MouseMove, Button, Shift, X, Y);
+}
+
+// ---- window procedure ----
+
+LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (uMsg) {
+    case WM_SIZE:
+      OnSize();
+      break;
+    case WM_PAINT: {
+      OnPaint();
+      // The runtime's paint cycle fills the window with its background, so the finished
+      // list is copied after it, in one piece.
+      const LRESULT result = CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
+      if (m_BackBitmap) BitBlt(m_WindowDC, 0, 0, m_ListRect.right, m_ListRect.bottom, m_BackDC, 0, 0, SRCCOPY);
+      return result;
+    }
+    case WM_MOUSEMOVE:
+      OnMouseMove(pt);
+      break;
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(pt);
+      break;
+    case WM_LBUTTONUP:
+      OnLButtonUp(pt);
+      break;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(wParam);
+      break;
+    case WM_MOUSELEAVE:
+      OnMouseLeave();
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
+}
+
+void SFPlayList::OnSize() {
+  GetClientRect(m_hWnd, &m_ListRect);
+  const int w = m_ListRect.right - m_ListRect.left, h = m_ListRect.bottom - m_ListRect.top;
+  HBITMAP bitmap = CreateCompatibleBitmap(m_WindowDC, w, h);
+  // The old buffer must leave the DC before it can be deleted.
+  HBITMAP previous = SelectObject(m_BackDC, bitmap);
+  if (!m_BackInitialBitmap) m_BackInitialBitmap = previous;
+  if (m_BackBitmap) DeleteObject(m_BackBitmap);
+  m_BackBitmap = bitmap;
+}
+
+bool SFPlayList::HitRow(int y, PlayListRow* row) const {
+  return m_Model.RowAt(RowIndexAtY(ScrollTop(), y), row);
+}
+
+void SFPlayList::OnMouseMove(POINT pt) {
+  PlayListRow row;
+  const bool over = HitRow(pt.y, &row);
+  if (m_Model.SetHoverRow(over ? &row : nullptr)) TrackMouseEvent(&m_Track);
+  Refresh();
+}
+
+void SFPlayList::OnLButtonDown(POINT pt) {
+  PlayListRow row;
+  if (HitRow(pt.y, &row)) {
+    if (row.Item < 0) {
+      if (PressTogglesNode(pt.x, ListRight())) {
+        m_Model.ClearSelectionIndexes();
+        ToggleNode(row.Node);
+      }
+    } else {
+      m_Model.SelectItem(row.Node, row.Item);
+      // The handler may change the list; nothing below reads the row again.
+      forms::Raise(MouseDown, forms::vbLeftButton);
+    }
+  }
+  Refresh();
+}
+
+void SFPlayList::OnLButtonUp(POINT pt) {
+  PlayListRow row;
+  if (!HitRow(pt.y, &row)) return;
+  if (row.Item < 0) {
+    if (ReleaseRemovesNode(pt.x, ListRight())) RemoveNode(row.Node);
+  } else {
+    forms::Raise(MouseUp, forms::vbLeftButton);
+  }
+}
+
+void SFPlayList::OnMouseWheel(WPARAM wParam) {
+  if (!SFVScrollBar1.Visible()) return;
+  const std::int64_t top = ScrollTop();
+  const std::int64_t next = static_cast<std::int32_t>(wParam) > 0 ? top - kRow : top + kRow;
+  const std::int64_t clamped = std::clamp<std::int64_t>(next, std::numeric_limits<LONG>::min(),
+                                                        std::numeric_limits<LONG>::max());
+  SFVScrollBar1->ValueLong(static_cast<LONG>(clamped));
+  Refresh();
+}
+
+void SFPlayList::OnMouseLeave() {
+  m_Model.ClearHover();
+  Refresh();
+}
+
+// ---- painting ----
+
+void SFPlayList::UseSkin(const forms::Picture& picture) {
+  HBITMAP bitmap = forms::PictureHandle(picture);
+  if (bitmap == m_SkinSelected) return;
+  HBITMAP previous = SelectObject(m_SkinDC, bitmap);
+  if (!m_SkinInitialBitmap) m_SkinInitialBitmap = previous;
+  m_SkinSelected = bitmap;
+}
+
+void SFPlayList::PaintBand(int y, int bandTop) {
+  UseSkin(m_RowSkins);
+  PlayListSlice slices[3];
+  BandSlices(ListRight(), y, bandTop, slices);
+  BitBlt(m_BackDC, slices[0].dstX, slices[0].dstY, slices[0].dstW, slices[0].dstH, m_SkinDC, slices[0].srcX,
+         slices[0].srcY, SRCCOPY);
+  StretchBlt(m_BackDC, slices[1].dstX, slices[1].dstY, slices[1].dstW, slices[1].dstH, m_SkinDC, slices[1].srcX,
+             slices[1].srcY, slices[1].srcW, slices[1].srcH, SRCCOPY);
+  BitBlt(m_BackDC, slices[2].dstX, slices[2].dstY, slices[2].dstW, slices[2].dstH, m_SkinDC, slices[2].srcX,
+         slices[2].srcY, SRCCOPY);
+}
+
+void SFPlayList::PaintGroupRow(int index, int y) {
+  const PlayListNode& node = m_Model.Node(index);
+  if (node.Hover) {
+    PaintBand(y, kHoverBand);
+    UseSkin(m_Glyphs);
+    TransparentBlt(m_BackDC, ListRight() - 20, y + 8, kCrossW, kCrossH, m_SkinDC, kCrossX, kCrossY, kCrossW, kCrossH,
+                   kMagenta);
+  }
+  UseSkin(m_Glyphs);
+  const int glyphX = m_Model.Expanded(index) ? kExpandedX : kCollapsedX;
+  TransparentBlt(m_BackDC, 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
+  SetTextColor(m_BackDC, TranslateColor(m_ForeColor));
+  RECT caption{32, y, ListRight(), y + kRow};
+  DrawTextA(m_BackDC, node.Text.c_str(), -1, &caption, kGroupText);
+}
+
+void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
+  if (item.Selected) {
+    PaintBand(y, kSelectedBand);
+    UseSkin(m_Glyphs);
+    TransparentBlt(m_BackDC, 15, y + 10, kMarkerW, kMarkerH, m_SkinDC, kMarkerX, kMarkerY, kMarkerW, kMarkerH,
+                   kMagenta);
+  } else if (item.Hover) {
+    PaintBand(y, kHoverBand);
+  }
+  SetTextColor(m_BackDC, TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
+  RECT caption{40, y + 8, ListRight(), y + kRow};
+  DrawTextA(m_BackDC, item.Name.c_str(), -1, &caption, kItemText);
+}
+
+void SFPlayList::OnPaint() {
+  if (!m_BackBitmap || !m_BackBrush) return;
+  FillRect(m_BackDC, &m_ListRect, m_BackBrush);
+  const std::int64_t top = ScrollTop();
+  const int height = m_ListRect.bottom;
+  // Only rows that reach into the view are drawn, however long the list: the first row
+  // whose top is at -28 or below it.
+  std::int64_t first = top <= kRow ? 0 : (top - kRow + kRow - 1) / kRow;
+  for (std::int64_t r = first;; ++r) {
+    const std::int64_t y = r * kRow - top;
+    if (y >= height) break;
+    PlayListRow row;
+    if (!m_Model.RowAt(r, &row)) break;
+    if (row.Item < 0) {
+      PaintGroupRow(row.Node, static_cast<int>(y));
+    } else {
+      PaintItemRow(m_Model.Node(row.Node).Items[static_cast<std::size_t>(row.Item)], static_cast<int>(y));
+    }
+  }
+}

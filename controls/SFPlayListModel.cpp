@@ -1,0 +1,212 @@
+#include "controls/SFPlayListModel.h"
+
+#include <cmath>
+
+#include "platform/base/arith.h"
+
+namespace {
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+}  // namespace
+
+bool PlayListModel::AddNode(const std::string& text, int nodeIndex) {
+  if (nodeIndex < -1 || nodeIndex >= NodesCount()) return false;
+  PlayListNode node;
+  node.Text = text;
+  int at = nodeIndex;
+  if (nodeIndex == -1) {
+    at = NodesCount();
+    nodes_.push_back(std::move(node));
+  } else {
+    nodes_.insert(nodes_.begin() + nodeIndex, std::move(node));
+  }
+  // The new group is the one open group, and it is empty.
+  expanded_ = at;
+  return true;
+}
+
+bool PlayListModel::RemoveNode(int nodeIndex) {
+  if (!NodeInRange(nodeIndex)) return false;
+  nodes_.erase(nodes_.begin() + nodeIndex);
+  if (expanded_ == nodeIndex) {
+    expanded_ = -1;
+  } else if (expanded_ > nodeIndex) {
+    --expanded_;
+  }
+  return true;
+}
+
+bool PlayListModel::IsNodeExist(const std::string& text) const {
+  for (const auto& node : nodes_) {
+    if (node.Text == text) return true;
+  }
+  return false;
+}
+
+bool PlayListModel::ClearNodes() {
+  if (nodes_.empty()) return false;
+  nodes_.clear();
+  nodes_.shrink_to_fit();
+  expanded_ = -1;
+  return true;
+}
+
+PlayListChange PlayListModel::AddItem(int nodeIndex, const std::string& text, const std::string& url, int index) {
+  if (!NodeInRange(nodeIndex) || index < -1 || index >= ItemsCount(nodeIndex)) return PlayListChange::None;
+  auto& items = nodes_[At(nodeIndex)].Items;
+  PlayListItem item;
+  item.Name = text;
+  item.URL = url;
+  if (index == -1) {
+    items.push_back(std::move(item));
+  } else {
+    items.insert(items.begin() + index, std::move(item));
+  }
+  return Expanded(nodeIndex) ? PlayListChange::Shown : PlayListChange::Hidden;
+}
+
+PlayListChange PlayListModel::RemoveItem(int nodeIndex, int index) {
+  if (!ItemInRange(nodeIndex, index)) return PlayListChange::None;
+  auto& items = nodes_[At(nodeIndex)].Items;
+  items.erase(items.begin() + index);
+  if (items.empty()) items.shrink_to_fit();
+  return Expanded(nodeIndex) ? PlayListChange::Shown : PlayListChange::Hidden;
+}
+
+bool PlayListModel::ClearItems(int nodeIndex) {
+  if (!NodeInRange(nodeIndex)) return false;
+  auto& items = nodes_[At(nodeIndex)].Items;
+  items.clear();
+  items.shrink_to_fit();
+  return true;
+}
+
+bool PlayListModel::ToggleNode(int nodeIndex) {
+  if (!NodeInRange(nodeIndex)) return false;
+  expanded_ = expanded_ == nodeIndex ? -1 : nodeIndex;
+  return true;
+}
+
+std::string PlayListModel::NodeText(int nodeIndex) const {
+  return NodeInRange(nodeIndex) ? nodes_[At(nodeIndex)].Text : std::string();
+}
+
+bool PlayListModel::SetNodeText(int nodeIndex, const std::string& text) {
+  if (!NodeInRange(nodeIndex)) return false;
+  nodes_[At(nodeIndex)].Text = text;
+  return true;
+}
+
+std::string PlayListModel::ItemURL(int nodeIndex, int itemIndex) const {
+  return ItemInRange(nodeIndex, itemIndex) ? nodes_[At(nodeIndex)].Items[At(itemIndex)].URL : std::string();
+}
+
+bool PlayListModel::SetItemURL(int nodeIndex, int itemIndex, const std::string& url) {
+  if (!ItemInRange(nodeIndex, itemIndex)) return false;
+  nodes_[At(nodeIndex)].Items[At(itemIndex)].URL = url;
+  return true;
+}
+
+std::string PlayListModel::ItemName(int nodeIndex, int itemIndex) const {
+  return ItemInRange(nodeIndex, itemIndex) ? nodes_[At(nodeIndex)].Items[At(itemIndex)].Name : std::string();
+}
+
+bool PlayListModel::SetItemName(int nodeIndex, int itemIndex, const std::string& name) {
+  if (!ItemInRange(nodeIndex, itemIndex)) return false;
+  nodes_[At(nodeIndex)].Items[At(itemIndex)].Name = name;
+  return true;
+}
+
+int PlayListModel::ItemsCount(int nodeIndex) const {
+  return NodeInRange(nodeIndex) ? static_cast<int>(nodes_[At(nodeIndex)].Items.size()) : 0;
+}
+
+bool PlayListModel::ItemInRange(int nodeIndex, int itemIndex) const {
+  return NodeInRange(nodeIndex) && itemIndex >= 0 && itemIndex < ItemsCount(nodeIndex);
+}
+
+void PlayListModel::SelectItem(int nodeIndex, int itemIndex) {
+  if (!ItemInRange(nodeIndex, itemIndex)) return;
+  for (auto& node : nodes_) {
+    for (auto& item : node.Items) item.Selected = false;
+  }
+  nodes_[At(nodeIndex)].Items[At(itemIndex)].Selected = true;
+  selNode_ = nodeIndex;
+  selItem_ = itemIndex;
+}
+
+void PlayListModel::ClearSelectionIndexes() {
+  selNode_ = -1;
+  selItem_ = -1;
+}
+
+bool PlayListModel::SetHoverRow(const PlayListRow* row) {
+  for (int i = 0; i < NodesCount(); ++i) {
+    nodes_[At(i)].Hover = row != nullptr && row->Node == i && row->Item == -1;
+  }
+  if (expanded_ >= 0) {
+    auto& items = nodes_[At(expanded_)].Items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i].Hover = row != nullptr && row->Node == expanded_ && row->Item == static_cast<int>(i);
+    }
+  }
+  return row != nullptr;
+}
+
+void PlayListModel::ClearHover() {
+  for (auto& node : nodes_) {
+    node.Hover = false;
+    for (auto& item : node.Items) item.Hover = false;
+  }
+}
+
+std::int64_t PlayListModel::ItemsHeight() const {
+  return expanded_ >= 0 ? static_cast<std::int64_t>(ItemsCount(expanded_)) * kPlayListRowHeight : 0;
+}
+
+std::int64_t PlayListModel::TotalHeight() const {
+  return static_cast<std::int64_t>(NodesCount()) * kPlayListRowHeight + ItemsHeight();
+}
+
+std::int64_t PlayListModel::RowCount() const { return TotalHeight() / kPlayListRowHeight; }
+
+bool PlayListModel::RowAt(std::int64_t rowIndex, PlayListRow* row) const {
+  if (rowIndex < 0 || rowIndex >= RowCount()) return false;
+  const std::int64_t open = expanded_;
+  const std::int64_t openItems = expanded_ >= 0 ? ItemsCount(expanded_) : 0;
+  if (expanded_ < 0 || rowIndex <= open) {
+    *row = {static_cast<int>(rowIndex), -1};
+  } else if (rowIndex <= open + openItems) {
+    *row = {expanded_, static_cast<int>(rowIndex - open - 1)};
+  } else {
+    *row = {static_cast<int>(rowIndex - openItems), -1};
+  }
+  return true;
+}
+
+bool PointInRow(int rowTop, int y) { return rowTop < y && y <= rowTop + kPlayListRowHeight; }
+
+std::int64_t RowIndexAtY(std::int64_t scrollTop, int y) {
+  const std::int64_t content = scrollTop + y;  // 1-based: line 1..28 is row 0
+  if (content <= 0) return -1;
+  return (content - 1) / kPlayListRowHeight;
+}
+
+bool PressTogglesNode(int x, int listRight) { return x < listRight - kPlayListCrossZone; }
+
+bool ReleaseRemovesNode(int x, int listRight) { return x > listRight - kPlayListCrossZone && x < listRight; }
+
+PlayListScrollRange ComputeScrollRange(std::int64_t totalHeight, int clientHeight) {
+  if (clientHeight >= totalHeight) return {false, 0};
+  return {true, totalHeight - clientHeight};
+}
+
+void BandSlices(int listRight, int rowTop, int bandTop, PlayListSlice out[3]) {
+  const int h = kPlayListRowHeight;
+  out[0] = {0, rowTop, 60, h, 0, bandTop, 60, h};
+  out[1] = {60, rowTop, listRight - 120, h, 60, bandTop, 48, h};
+  out[2] = {listRight - 60, rowTop, 60, h, 108, bandTop, 60, h};
+}
+
+int ListFontHeight(double points, int dpi) { return -MulDiv(platform::CLng(points), dpi, 72); }

@@ -1,0 +1,196 @@
+#include "platform/forms/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+#include "platform/base/reset.h"
+#include "platform/forms/detail.h"
+#include "platform/forms/form.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/windows.h"
+
+namespace forms {
+namespace {
+
+struct RuntimeState {
+  std::string appPath;
+  bool appPathSet = false;
+  std::string appTitle;
+  std::deque<int> msgBoxScript;
+  std::vector<MsgBoxRecord> msgBoxLog;
+  bool ended = false;
+  int endCount = 0;
+  bool realEnd = false;
+  int depth = 0;
+};
+
+RuntimeState& State() {
+  static RuntimeState state;
+  return state;
+}
+
+std::string ExecutableDirectory() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return exe.parent_path().string();
+}
+
+std::string ExecutableName() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return exe.stem().string();
+}
+
+void ResetRuntime() {
+  // Forms first: their teardown may still look at the runtime's state.
+  detail::ResetForms();
+  detail::ResetTimers();
+  detail::ResetMenus();
+  auto& s = State();
+  s.appPath.clear();
+  s.appPathSet = false;
+  s.appTitle.clear();
+  s.msgBoxScript.clear();
+  s.msgBoxLog.clear();
+  s.ended = false;
+  s.endCount = 0;
+  s.realEnd = false;
+  s.depth = 0;
+}
+
+// The buttons a MsgBox style shows, in order.
+std::vector<int> ButtonsOf(int style) {
+  switch (style & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+  }
+}
+
+}  // namespace
+
+COLORREF TranslateColor(OLE_COLOR color) {
+  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFFFFu));
+  return color & 0x00FFFFFFu;
+}
+
+namespace App {
+std::string Path() {
+  detail::EnsureRuntime();
+  auto& s = State();
+  if (!s.appPathSet) {
+    s.appPath = ExecutableDirectory();
+    s.appPathSet = true;
+  }
+  return s.appPath;
+}
+void SetPath(std::string path) {
+  detail::EnsureRuntime();
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  State().appPath = std::move(path);
+  State().appPathSet = true;
+}
+std::string EXEName() { return ExecutableName(); }
+std::string Title() {
+  detail::EnsureRuntime();
+  return State().appTitle.empty() ? ExecutableName() : State().appTitle;
+}
+void SetTitle(std::string title) {
+  detail::EnsureRuntime();
+  State().appTitle = std::move(title);
+}
+}  // namespace App
+
+std::string LocalPath(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+namespace Screen {
+double Width() { return GetSystemMetrics(SM_CXSCREEN) * 15.0; }
+double Height() { return GetSystemMetrics(SM_CYSCREEN) * 15.0; }
+}  // namespace Screen
+
+int MsgBox(const std::string& Prompt, int Buttons, const std::string& Title) {
+  detail::EnsureRuntime();
+  auto& s = State();
+  int answer;
+  if (!s.msgBoxScript.empty()) {
+    answer = s.msgBoxScript.front();
+    s.msgBoxScript.pop_front();
+  } else {
+    auto buttons = ButtonsOf(Buttons);
+    std::size_t def = static_cast<std::size_t>((Buttons >> 8) & 3);
+    answer = buttons[def < buttons.size() ? def : 0];
+  }
+  s.msgBoxLog.push_back({Prompt, Buttons, Title, answer});
+  return answer;
+}
+
+void ScriptMsgBoxAnswers(std::initializer_list<int> answers) {
+  detail::EnsureRuntime();
+  for (int a : answers) State().msgBoxScript.push_back(a);
+}
+
+const std::vector<MsgBoxRecord>& MsgBoxLog() { return State().msgBoxLog; }
+
+void End() {
+  detail::EnsureRuntime();
+  auto& s = State();
+  if (s.realEnd) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+  s.ended = true;
+  ++s.endCount;
+  throw EndProgram();
+}
+
+bool Ended() { return State().ended; }
+int EndCount() { return State().endCount; }
+
+int DoEvents() {
+  if (State().depth == 0) detail::PurgeGraveyard();
+  platform::DoEvents();
+  return static_cast<int>(LoadedForms().size());
+}
+
+DispatchScope::DispatchScope() {
+  detail::EnsureRuntime();
+  if (State().depth == 0) detail::PurgeGraveyard();
+  ++State().depth;
+}
+
+DispatchScope::~DispatchScope() { --State().depth; }
+
+int DispatchScope::Depth() { return State().depth; }
+
+namespace detail {
+
+void EnsureRuntime() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  // The windows and gdi modules register their resets first, so that ours, run before
+  // theirs, still finds the windows and objects it releases.
+  platform::WindowCount();
+  platform::LiveGdiObjects();
+  platform::AddResetHook(ResetRuntime);
+}
+
+bool InsideOuterDispatch() { return State().depth > 0; }
+
+void SetRealEnd(bool on) { State().realEnd = on; }
+
+}  // namespace detail
+}  // namespace forms

@@ -1,0 +1,327 @@
+// DrawTextA over FreeType: one face per pixel size, glyphs rendered once and kept.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/objects.h"
+
+namespace platform::gdi {
+namespace {
+
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+};
+constexpr int kMaxEm = 512;  // no caller needs more; it bounds the glyph buffers
+constexpr int kMaxMonoEm = 16;
+
+struct Glyph {
+  int width = 0, rows = 0, left = 0, top = 0, advance = 0;
+  std::vector<std::uint8_t> alpha;
+};
+
+struct Face {
+  FT_Face face = nullptr;
+  int em = 0;
+  int ascent = 0, cell = 0;
+  std::unordered_map<std::uint64_t, Glyph> glyphs;
+};
+
+// The design metrics that turn a cell height into an em size and back.
+struct Design {
+  int upem = 1000, ascent = 880, descent = 120;
+};
+
+class Engine {
+ public:
+  Engine() {
+    if (FT_Init_FreeType(&lib_)) return;
+    for (const char* path : kFontFiles) {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) continue;
+      file_.assign(std::istreambuf_iterator<char>(in), {});
+      FT_Face probe = nullptr;
+      if (!file_.empty() && FT_New_Memory_Face(lib_, Bytes(), Size(), 0, &probe) == 0) {
+        design_.upem = probe->units_per_EM ? probe->units_per_EM : 1000;
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
+        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+          design_.ascent = os2->usWinAscent;
+          design_.descent = os2->usWinDescent;
+        } else {
+          design_.ascent = probe->ascender;
+          design_.descent = -probe->descender;
+        }
+        FT_Done_Face(probe);
+        ok_ = true;
+        return;
+      }
+      file_.clear();
+    }
+  }
+  ~Engine() {
+    for (auto& [em, f] : faces_)
+      if (f.face) FT_Done_Face(f.face);
+    if (lib_) FT_Done_FreeType(lib_);
+  }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const Design& Metrics() const { return design_; }
+
+  Face& FaceFor(int em) {
+    auto it = faces_.find(em);
+    if (it != faces_.end()) return it->second;
+    Face& f = faces_[em];
+    f.em = em;
+    const Design& d = design_;
+    f.ascent = (em * d.ascent + d.upem / 2) / d.upem;
+    f.cell = (em * (d.ascent + d.descent) + d.upem / 2) / d.upem;
+    if (ok_ && FT_New_Memory_Face(lib_, Bytes(), Size(), 0, &f.face) == 0) FT_Set_Pixel_Sizes(f.face, 0, em);
+    return f;
+  }
+
+  const Glyph& GlyphFor(Face& f, char32_t cp, bool bold, bool italic) {
+    const std::uint64_t key = cp | (std::uint64_t{bold} << 32) | (std::uint64_t{italic} << 33);
+    auto it = f.glyphs.find(key);
+    if (it != f.glyphs.end()) return it->second;
+    Glyph& g = f.glyphs[key];
+    // Small sizes are drawn in two levels, as the platform draws its small CJK text: every
+    // inked pixel is the text colour. Larger ones are smoothed.
+    const bool mono = f.em <= kMaxMonoEm;
+    const FT_Int32 target = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT;
+    if (!f.face || FT_Load_Char(f.face, cp, FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | target)) return g;
+    FT_GlyphSlot slot = f.face->glyph;
+    if (bold) FT_GlyphSlot_Embolden(slot);
+    if (italic) FT_GlyphSlot_Oblique(slot);
+    if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) return g;
+    const FT_Bitmap& bm = slot->bitmap;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    g.alpha.resize(static_cast<std::size_t>(g.width) * g.rows);
+    for (int y = 0; y < g.rows; ++y) {
+      const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+      std::uint8_t* out = g.alpha.data() + static_cast<std::ptrdiff_t>(y) * g.width;
+      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+        for (int x = 0; x < g.width; ++x) out[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+      } else {
+        std::copy(src, src + g.width, out);
+      }
+    }
+    return g;
+  }
+
+ private:
+  const FT_Byte* Bytes() const { return reinterpret_cast<const FT_Byte*>(file_.data()); }
+  FT_Long Size() const { return static_cast<FT_Long>(file_.size()); }
+
+  FT_Library lib_ = nullptr;
+  std::vector<char> file_;
+  bool ok_ = false;
+  Design design_;
+  std::map<int, Face> faces_;
+};
+
+Engine& Fonts() {
+  static Engine engine;
+  return engine;
+}
+
+// The em size in pixels: a negative height is the character height, a positive one the
+// cell height, zero the platform's default.
+int EmSize(const Font& font) {
+  const Design& d = Fonts().Metrics();
+  long long h = font.height == 0 ? 16 : font.height;
+  long long em = h < 0 ? -h : (h * d.upem + (d.ascent + d.descent) / 2) / (d.ascent + d.descent);
+  return static_cast<int>(std::clamp<long long>(em, 1, kMaxEm));
+}
+
+struct Char {
+  char32_t cp;
+  bool underline;
+};
+using Line = std::vector<Char>;
+
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i++]);
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  if (b >= 0x80 && extra == 0) return U'?';
+  char32_t cp = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
+  for (; extra > 0; --extra) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return U'?';
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return cp;
+}
+
+// Decodes the text and applies the mnemonic prefix: "&x" underlines x, "&&" is "&".
+std::vector<Line> Lines(std::string_view text, UINT format) {
+  std::vector<Line> lines(1);
+  bool prefix = false;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = NextCodePoint(text, i);
+    if (cp == U'\r') continue;
+    if (cp == U'\n') {
+      if (!(format & DT_SINGLELINE)) lines.emplace_back();
+      continue;
+    }
+    if (!(format & DT_NOPREFIX) && cp == U'&' && !prefix) {
+      prefix = true;
+      continue;
+    }
+    lines.back().push_back({cp, prefix && cp != U'&'});
+    prefix = false;
+  }
+  return lines;
+}
+
+struct Style {
+  Face* face;
+  bool bold, italic;
+};
+
+int Width(const Line& line, const Style& st) {
+  int w = 0;
+  for (const Char& c : line) w += Fonts().GlyphFor(*st.face, c.cp, st.bold, st.italic).advance;
+  return w;
+}
+
+// Cuts a line that is wider than the room and ends it with "...".
+void Ellipsize(Line& line, int room, const Style& st) {
+  if (Width(line, st) <= room) return;
+  const Line dots(3, Char{U'.', false});
+  const int dotsWidth = Width(dots, st);
+  while (!line.empty() && Width(line, st) + dotsWidth > room) line.pop_back();
+  line.insert(line.end(), dots.begin(), dots.end());
+}
+
+// Where drawing may land: the rectangle, the surface and the DC's region.
+struct Clip {
+  const Dc& dc;
+  Surface& to;
+  RECT box;
+  template <class F>
+  void Row(int y, int x1, int x2, F&& f) const {
+    if (y < box.top || y >= box.bottom) return;
+    ForEachSpan(dc, y, std::max<int>(x1, box.left), std::min<int>(x2, box.right), f);
+  }
+};
+
+COLORREF Blend(COLORREF fg, COLORREF bg, unsigned a) {
+  auto mix = [&](int shift) {
+    unsigned f = (fg >> shift) & 0xFF, b = (bg >> shift) & 0xFF;
+    return ((f * a + b * (255 - a) + 127) / 255) << shift;
+  };
+  return mix(0) | mix(8) | mix(16);
+}
+
+void FillSpan(const Clip& clip, int y, int x1, int x2, COLORREF c) {
+  clip.Row(y, x1, x2, [&](int a, int b) { std::fill(clip.to.Row(y) + a, clip.to.Row(y) + b, c); });
+}
+
+void DrawGlyph(const Clip& clip, const Glyph& g, int penX, int baseline, COLORREF color) {
+  for (int r = 0; r < g.rows; ++r) {
+    const int y = baseline - g.top + r;
+    const int x0 = penX + g.left;
+    const std::uint8_t* alpha = g.alpha.data() + static_cast<std::ptrdiff_t>(r) * g.width;
+    clip.Row(y, x0, x0 + g.width, [&](int a, int b) {
+      COLORREF* row = clip.to.Row(y);
+      for (int x = a; x < b; ++x) {
+        unsigned al = alpha[x - x0];
+        if (al == 255)
+          row[x] = color;
+        else if (al)
+          row[x] = Blend(color, row[x], al);
+      }
+    });
+  }
+}
+
+std::string FmtRect(const RECT& r) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
+  return buf;
+}
+
+std::string FmtFormat(UINT f) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%x", f);
+  return buf;
+}
+
+}  // namespace
+
+int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
+  const std::string_view s = count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count));
+  const COLORREF color = Resolve(dc.textColor);
+  if (DrawLogOn())
+    Log("DrawText '" + std::string(s) + "' " + FmtRect(*rc) + " fmt=" + FmtFormat(format) + " color=" + Hex(color));
+  if (s.empty()) return 0;
+  const Font& font = dc.font ? *dc.font : *StockFont();
+  const int em = EmSize(font);
+  Style st{&Fonts().FaceFor(em), font.weight >= 600, font.italic};
+  const int lineH = st.face->cell;
+  std::vector<Line> lines = Lines(s, format);
+  // Layout arithmetic stays far from overflow whatever rectangle a caller passes.
+  constexpr LONG kFar = 1 << 28;
+  const RECT r{std::clamp(rc->left, -kFar, kFar), std::clamp(rc->top, -kFar, kFar), std::clamp(rc->right, -kFar, kFar),
+               std::clamp(rc->bottom, -kFar, kFar)};
+  const int roomW = r.right - r.left, roomH = r.bottom - r.top;
+
+  int top = r.top;
+  const bool vcenter = (format & DT_SINGLELINE) && (format & DT_VCENTER);
+  if (vcenter) top += (roomH - lineH) / 2;
+
+  Surface* to = dc.Target();
+  if (to) {
+    RECT box{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, to->Width()),
+             std::min<LONG>(r.bottom, to->Height())};
+    const Clip clip{dc, *to, box};
+    const int thick = std::max(1, em / 14);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Line& line = lines[i];
+      if (format & DT_END_ELLIPSIS) Ellipsize(line, roomW, st);
+      const int w = Width(line, st);
+      int x = r.left;
+      if (format & DT_CENTER)
+        x += (roomW - w) / 2;
+      else if (format & DT_RIGHT)
+        x = r.right - w;
+      const int lineTop = top + static_cast<int>(i) * lineH;
+      const int baseline = lineTop + st.face->ascent;
+      if (dc.bkMode == OPAQUE) {
+        const COLORREF bk = Resolve(dc.bkColor);
+        for (int y = lineTop; y < lineTop + lineH; ++y) FillSpan(clip, y, x, x + w, bk);
+      }
+      for (const Char& c : line) {
+        const Glyph& g = Fonts().GlyphFor(*st.face, c.cp, st.bold, st.italic);
+        DrawGlyph(clip, g, x, baseline, color);
+        const int under = baseline + 1;
+        if (font.underline || c.underline)
+          for (int t = 0; t < thick; ++t) FillSpan(clip, under + t, x, x + g.advance, color);
+        if (font.strikeOut)
+          for (int t = 0; t < thick; ++t) FillSpan(clip, baseline - st.face->ascent / 3 + t, x, x + g.advance, color);
+        x += g.advance;
+      }
+    }
+  }
+  const int height = static_cast<int>(lines.size()) * lineH;
+  // Centred text reports how far below the rectangle's top it ends, as the platform does.
+  return vcenter ? top - r.top + height : height;
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,176 @@
+#include "platform/pictures/pictures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/base/arith.h"
+#include "platform/base/reset.h"
+#include "platform/base/text.h"
+#include "platform/pictures/decode.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+struct State {
+  std::unordered_map<std::uintptr_t, IconImage> icons;
+  std::uintptr_t nextIcon = 0x20000000;
+  std::string program;  // empty: the only table linked in
+};
+
+// Never destroyed: pictures held in statics may still be released while the process exits.
+State& S() {
+  static State* s = [] {
+    auto* state = new State;
+    AddResetHook([state] {
+      state->icons.clear();
+      state->program.clear();
+    });
+    return state;
+  }();
+  return *s;
+}
+
+// Registration runs during static initialisation, so the tables live apart from State.
+std::map<std::string, std::vector<ResourceBitmap>>& Tables() {
+  static auto* tables = new std::map<std::string, std::vector<ResourceBitmap>>;
+  return *tables;
+}
+
+// The system writes its paths the platform's way; here the separator is '/'.
+std::string NativePath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
+}
+
+int Himetric(int pixels) { return MulDiv(pixels, 2540, 96); }
+
+}  // namespace
+
+std::shared_ptr<Picture> Picture::FromBitmap(HBITMAP bmp) {
+  if (!SurfaceOfBitmap(bmp)) return nullptr;
+  std::shared_ptr<Picture> p(new Picture);
+  p->bitmap_ = bmp;
+  return p;
+}
+
+std::shared_ptr<Picture> Picture::FromIcon(HICON icon, bool own) {
+  if (!GetIconImage(icon)) return nullptr;
+  std::shared_ptr<Picture> p(new Picture);
+  p->icon_ = icon;
+  p->ownIcon_ = own;
+  return p;
+}
+
+Picture::~Picture() {
+  if (bitmap_) DeleteObject(bitmap_);
+  if (icon_ && ownIcon_) DestroyIcon(icon_);
+}
+
+std::shared_ptr<Surface> Picture::Pixels() const {
+  if (icon_) {
+    const IconImage* image = GetIconImage(icon_);
+    return image ? image->pixels : nullptr;
+  }
+  return SurfaceOfBitmap(bitmap_);
+}
+
+int Picture::PixelWidth() const {
+  auto s = Pixels();
+  return s ? s->Width() : 0;
+}
+int Picture::PixelHeight() const {
+  auto s = Pixels();
+  return s ? s->Height() : 0;
+}
+int Picture::Width() const { return Himetric(PixelWidth()); }
+int Picture::Height() const { return Himetric(PixelHeight()); }
+
+std::shared_ptr<Surface> DecodeImage(const unsigned char* data, std::size_t size) {
+  if (auto s = pictures::DecodeBmp(data, size)) return s;
+  return pictures::DecodeJpeg(data, size);
+}
+
+PicturePtr LoadPicture(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::vector<unsigned char> bytes;
+  if (!ReadFile(NativePath(path), &bytes)) return nullptr;
+  auto surface = DecodeImage(bytes.data(), bytes.size());
+  if (!surface) return nullptr;
+  return Picture::FromBitmap(CreateBitmapFromSurface(std::move(surface)));
+}
+
+bool RegisterProgramBitmaps(const char* program, const ResourceBitmap* table, std::size_t count) {
+  auto& list = Tables()[program];
+  list.insert(list.end(), table, table + count);
+  return true;
+}
+
+void SetResourceProgram(const std::string& program) { S().program = program; }
+
+std::vector<std::string> ResourcePrograms() {
+  std::vector<std::string> names;
+  for (const auto& [name, table] : Tables()) names.push_back(name);
+  return names;
+}
+
+PicturePtr LoadResPicture(int id, int type) {
+  if (type != vbResBitmap) return nullptr;
+  const auto& tables = Tables();
+  const std::string& program = S().program;
+  auto it = program.empty() ? (tables.size() == 1 ? tables.begin() : tables.end()) : tables.find(program);
+  if (it == tables.end()) return nullptr;
+  for (const ResourceBitmap& r : it->second) {
+    if (r.id != id) continue;
+    auto surface = pictures::DecodeBmp(r.bytes, r.size);
+    return surface ? Picture::FromBitmap(CreateBitmapFromSurface(std::move(surface))) : nullptr;
+  }
+  return nullptr;
+}
+
+const IconImage* GetIconImage(HICON icon) {
+  auto& icons = S().icons;
+  auto it = icons.find(reinterpret_cast<std::uintptr_t>(icon));
+  return it == icons.end() ? nullptr : &it->second;
+}
+
+int LiveIcons() { return static_cast<int>(S().icons.size()); }
+
+}  // namespace platform
+
+HICON ExtractIconA(const void*, const char* path, UINT index) {
+  using namespace platform;
+  // One .ico file holds one icon. A file that is no icon file gives 0 too, so that the
+  // caller can tell it from a real handle.
+  if (!path || index != 0) return nullptr;
+  std::string file = NativePath(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) file = AnsiToUtf8(file);
+  std::vector<unsigned char> bytes;
+  IconImage image;
+  if (!ReadFile(file, &bytes) || !pictures::DecodeIco(bytes.data(), bytes.size(), &image)) return nullptr;
+  State& s = S();
+  const std::uintptr_t id = s.nextIcon;
+  s.nextIcon += 4;
+  s.icons.emplace(id, std::move(image));
+  return reinterpret_cast<HICON>(id);
+}
+
+BOOL DestroyIcon(HICON icon) { return platform::S().icons.erase(reinterpret_cast<std::uintptr_t>(icon)) ? TRUE : FALSE; }

@@ -1,0 +1,87 @@
+#pragma once
+// Picture objects as the runtime hands them out (StdPicture), the picture loader, each
+// program's compiled-in bitmaps, and icons.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "platform/gdi/gdi.h"
+
+inline constexpr int vbPicTypeNone = 0;
+inline constexpr int vbPicTypeBitmap = 1;
+inline constexpr int vbPicTypeIcon = 3;
+inline constexpr int vbResBitmap = 0;
+
+// Icons (shell32/user32 vocabulary). The path is in the ANSI code page; a UTF-8 path that
+// names an existing file is taken as it is. Index 0 is the file's icon; 0 when the file
+// holds none or is no icon file.
+HICON ExtractIconA(const void* hInst, const char* path, UINT index);
+BOOL DestroyIcon(HICON icon);
+
+namespace platform {
+
+// A picture: a bitmap or an icon that it owns. Shared: the last reference frees the handle.
+class Picture {
+ public:
+  // Takes the bitmap; null when bmp is not a bitmap.
+  static std::shared_ptr<Picture> FromBitmap(HBITMAP bmp);
+  // An icon picture; with own, releasing the picture destroys the icon.
+  static std::shared_ptr<Picture> FromIcon(HICON icon, bool own);
+  ~Picture();
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  // The bitmap handle (null for an icon picture).
+  HBITMAP Handle() const { return bitmap_; }
+  HICON Icon() const { return icon_; }
+  int Type() const { return icon_ ? vbPicTypeIcon : vbPicTypeBitmap; }
+  // Size in HIMETRIC (0.01 mm), as the runtime reports it: pixels at 96 per inch.
+  int Width() const;
+  int Height() const;
+  int PixelWidth() const;
+  int PixelHeight() const;
+  // The pixels (an icon's colour image; its transparency is in IconAlpha).
+  std::shared_ptr<Surface> Pixels() const;
+
+ private:
+  Picture() = default;
+  HBITMAP bitmap_ = nullptr;
+  HICON icon_ = nullptr;
+  bool ownIcon_ = false;
+};
+
+using PicturePtr = std::shared_ptr<Picture>;
+
+// LoadPicture: a JPEG or BMP file (24 or 32 bits, either row order) by content. "" gives no
+// picture; so does a missing or unreadable file (null: the caller raises its error).
+PicturePtr LoadPicture(const std::string& path);
+// Decodes a JPEG or BMP image in memory; null when it is neither or is damaged.
+std::shared_ptr<Surface> DecodeImage(const unsigned char* data, std::size_t size);
+
+// LoadResPicture: a bitmap of the current program's compiled-in table; null for another
+// type or an unknown id.
+PicturePtr LoadResPicture(int id, int type = vbResBitmap);
+
+// The compiled-in tables. Each program's resource library registers its table at start-up;
+// LoadResPicture reads the table chosen with SetResourceProgram, or the only one linked in.
+struct ResourceBitmap {
+  int id;
+  const unsigned char* bytes;  // a BMP file
+  std::size_t size;
+};
+bool RegisterProgramBitmaps(const char* program, const ResourceBitmap* table, std::size_t count);
+void SetResourceProgram(const std::string& program);
+std::vector<std::string> ResourcePrograms();
+
+// An icon's image: colours and per-pixel opacity (0 transparent .. 255 opaque).
+struct IconImage {
+  std::shared_ptr<Surface> pixels;
+  std::vector<std::uint8_t> alpha;
+};
+const IconImage* GetIconImage(HICON icon);
+int LiveIcons();
+
+}  // namespace platform

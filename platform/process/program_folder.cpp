@@ -1,0 +1,31 @@
+#include "platform/process/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/base/reset.h"
+
+namespace platform {
+namespace {
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::string& Folder() {
+  static std::string* folder = [] {
+    auto* f = new std::string(ExecutableFolder());
+    AddResetHook([] { Folder() = ExecutableFolder(); });
+    return f;
+  }();
+  return *folder;
+}
+
+}  // namespace
+
+std::string ProgramFolder() { return Folder(); }
+void SetProgramFolder(const std::string& folder) { Folder() = folder; }
+
+}  // namespace platform

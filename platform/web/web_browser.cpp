@@ -1,0 +1,229 @@
+#include "platform/web/web_browser.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/base/reset.h"
+#include "platform/net/net.h"
+#include "platform/web/url.h"
+
+namespace platform {
+namespace {
+
+const char* const kErrorTitle = "无法显示该网页";
+
+struct Registry {
+  std::uint64_t lastId = 0;
+  std::unordered_map<std::uint64_t, WebBrowser*> views;
+  std::vector<std::string> openedWindows;
+};
+
+Registry& State() {
+  static Registry* registry = [] {
+    auto* r = new Registry;
+    AddResetHook([r] { r->openedWindows.clear(); });
+    return r;
+  }();
+  return *registry;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// A local path becomes a file URL; anything else is an address already.
+std::string Address(const std::string& url) {
+  if (!url.empty() && (url.front() == '/' || url.front() == '\\')) return FileUrlFromPath(url);
+  return url;
+}
+
+enum class Source { None, Http, File };
+
+Source SourceOf(const std::string& address) {
+  const std::string scheme = UrlScheme(address);
+  if (scheme == "http" || scheme == "https") return Source::Http;
+  if (scheme == "file" && PathFromFileUrl(address)) return Source::File;
+  return Source::None;
+}
+
+// The bytes of a page; nullopt when nothing answered.
+std::optional<std::string> Fetch(const std::string& address) {
+  if (SourceOf(address) == Source::Http) {
+    Inet inet;
+    std::string body = inet.OpenURL(address);
+    if (inet.StatusCode() == 0) return std::nullopt;
+    return body;
+  }
+  const auto path = PathFromFileUrl(address);
+  struct stat info {};
+  if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+HtmlDocumentPtr MakeDocument(const std::string& address, const std::optional<std::string>& bytes) {
+  if (!bytes) {
+    return HtmlDocument::Parse(std::string("<html><head><title>") + kErrorTitle + "</title></head><body><h1>" +
+                                   kErrorTitle + "</h1><p>" + EscapeHtml(address) + "</p></body></html>",
+                               address);
+  }
+  // A page that is not text (an image, an archive) still gives a document, with nothing in it.
+  if (bytes->find('\0') != std::string::npos) return HtmlDocument::Empty(address);
+  return HtmlDocument::Parse(DecodeHtml(*bytes), address);
+}
+
+std::string TargetOf(const HtmlElement& anchor) {
+  if (auto target = anchor.getAttribute("target")) return *target;
+  for (const auto& base : anchor.ownerDocument()->getElementsByTagName("base")) {
+    if (auto target = base->getAttribute("target")) return *target;
+  }
+  return {};
+}
+
+HtmlElementPtr LinkAt(HtmlElementPtr element) {
+  for (; element; element = element->parentElement()) {
+    const std::string tag = element->tagName();
+    if ((tag == "A" || tag == "AREA") && element->getAttribute("href")) return element;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+WebBrowser::WebBrowser() : object_(++State().lastId), alive_(std::make_shared<bool>(true)) {
+  State().views[object_.id_] = this;
+}
+
+WebBrowser::~WebBrowser() {
+  *alive_ = false;
+  State().views.erase(object_.id_);
+}
+
+// Runs an event handler and tells whether the navigation that raised it may go on: the
+// view still exists and no other navigation started meanwhile. Callers pass a copy of
+// the handler: it may destroy the view, and with it the member that holds it.
+bool WebBrowser::Raise(const std::function<void()>& call, std::uint64_t serial) {
+  const std::shared_ptr<bool> alive = alive_;
+  call();
+  return *alive && serial_ == serial;
+}
+
+bool WebBrowser::Navigate(const std::string& url) {
+  if (url.empty()) return false;
+  return Load(Address(url), false, 0);
+}
+
+bool WebBrowser::Load(std::string address, bool fromHistory, int historyIndex) {
+  navigations_.push_back(address);
+  const std::uint64_t serial = ++serial_;
+  bool cancel = false;
+  auto before = BeforeNavigate2;
+  if (before) {
+    std::string url = address, frame, post, headers;
+    long flags = 0;
+    const Dispatch self = object_;
+    if (!Raise([&] { before(self, url, flags, frame, post, headers, cancel); }, serial) || cancel) return false;
+  }
+  if (SourceOf(address) == Source::None) return false;
+  if (auto begin = DownloadBegin; begin && !Raise(begin, serial)) return false;
+
+  document_ = MakeDocument(address, Fetch(address));
+  if (fromHistory) {
+    historyIndex_ = historyIndex;
+  } else {
+    history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+    history_.push_back(address);
+    historyIndex_ = static_cast<int>(history_.size()) - 1;
+  }
+
+  if (!LoadFrames(serial)) return false;
+  if (auto complete = DocumentComplete) {
+    const Dispatch self = object_;
+    const std::shared_ptr<bool> alive = alive_;
+    complete(self, address);
+    return *alive;
+  }
+  return true;
+}
+
+bool WebBrowser::LoadFrames(std::uint64_t serial) {
+  const HtmlDocumentPtr document = document_;
+  for (const auto& frame : document->getElementsByTagName("*")) {
+    const std::string tag = frame->tagName();
+    if (tag != "FRAME" && tag != "IFRAME") continue;
+    const std::string src = frame->getAttribute("src").value_or("");
+    if (src.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    const std::string address = ResolveUrl(document->baseUrl(), src);
+    const Dispatch object(++State().lastId);
+
+    bool cancel = false;
+    if (auto before = BeforeNavigate2) {
+      std::string url = address, name = frame->getAttribute("name").value_or(""), post, headers;
+      long flags = 0;
+      if (!Raise([&] { before(object, url, flags, name, post, headers, cancel); }, serial)) return false;
+    }
+    if (cancel || SourceOf(address) == Source::None) continue;
+    if (auto begin = DownloadBegin; begin && !Raise(begin, serial)) return false;
+    Fetch(address);
+    if (auto complete = DocumentComplete; complete && !Raise([&] { complete(object, address); }, serial)) return false;
+  }
+  return true;
+}
+
+bool WebBrowser::Refresh() {
+  if (!document_) return false;
+  const std::uint64_t serial = ++serial_;
+  const std::string address = document_->url();
+  if (auto begin = DownloadBegin; begin && !Raise(begin, serial)) return false;
+  document_ = MakeDocument(address, Fetch(address));
+  return true;
+}
+
+bool WebBrowser::GoBack() {
+  if (historyIndex_ <= 0) return false;
+  return Load(history_[static_cast<std::size_t>(historyIndex_ - 1)], true, historyIndex_ - 1);
+}
+
+bool WebBrowser::GoForward() {
+  if (historyIndex_ + 1 >= static_cast<int>(history_.size())) return false;
+  return Load(history_[static_cast<std::size_t>(historyIndex_ + 1)], true, historyIndex_ + 1);
+}
+
+bool WebBrowser::Click(const HtmlElementPtr& element, bool newWindow) {
+  if (!element || !document_ || element->ownerDocument() != document_) return false;
+  const HtmlElementPtr link = LinkAt(element);
+  if (!link) return false;
+  const std::string address = link->href();
+  if (newWindow || EqualsNoCase(TargetOf(*link), "_blank")) return OpenNewWindow(address);
+  return Load(address, false, 0);
+}
+
+// May run after this view was destroyed by the handler: touches no member after it.
+bool WebBrowser::OpenNewWindow(const std::string& url) {
+  Dispatch handed;
+  bool cancel = false;
+  if (auto request = NewWindow2) request(handed, cancel);
+  if (cancel) return false;
+  if (handed) {
+    const auto it = State().views.find(handed.id_);
+    if (it != State().views.end()) return it->second->Navigate(url);
+  }
+  State().openedWindows.push_back(url);
+  return true;
+}
+
+std::vector<std::string> OpenedNewWindows() { return State().openedWindows; }
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+// The XML DOM document the play-list file is read and written with: load, save, create
+// and append elements, get and set attributes, select nodes. Text is UTF-8 in memory and
+// on disk. Failures come back as values (false, a null node, an empty list); nothing
+// throws.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace xml_detail {
+struct Node;
+}
+
+// DOM node types, numbered as the DOM numbers them.
+enum class DOMNodeType {
+  NODE_INVALID = 0,  // a null reference
+  NODE_ELEMENT = 1,
+  NODE_TEXT = 3,
+  NODE_CDATA_SECTION = 4,
+  NODE_PROCESSING_INSTRUCTION = 7,
+  NODE_COMMENT = 8,
+  NODE_DOCUMENT = 9,
+};
+
+// A reference to a node. Copies refer to the same node; a node lives as long as any
+// reference to it or to its tree. A default-constructed reference is null (Nothing).
+class DOMNode {
+ public:
+  DOMNode() = default;
+
+  explicit operator bool() const { return node_ != nullptr; }
+  friend bool operator==(const DOMNode& a, const DOMNode& b) { return a.node_ == b.node_; }
+
+  DOMNodeType nodeType() const;
+  bool isElement() const { return nodeType() == DOMNodeType::NODE_ELEMENT; }
+  // Element and processing-instruction names; "#text", "#comment", "#cdata-section",
+  // "#document" for the others; "" for a null node.
+  std::string nodeName() const;
+  // The text of text, comment, CDATA and processing-instruction nodes; "" otherwise.
+  std::string nodeValue() const;
+
+  // nullopt when the node is not an element or has no such attribute (the DOM's Null).
+  std::optional<std::string> getAttribute(const std::string& name) const;
+  // Replaces the value in place or adds the attribute last. False on a non-element.
+  bool setAttribute(const std::string& name, const std::string& value);
+
+  std::vector<DOMNode> childNodes() const;
+  DOMNode parentNode() const;
+  // Moves child (with its subtree) to the end of this node's children and returns it.
+  // A null node is returned, and nothing changes, when child is null, is this node or
+  // one of its ancestors, is a document, or would give a document a second element.
+  DOMNode appendChild(const DOMNode& child);
+
+  std::vector<DOMNode> selectNodes(const std::string& xpath) const;
+  DOMNode selectSingleNode(const std::string& xpath) const;
+
+ private:
+  friend class DOMDocument;
+  explicit DOMNode(std::shared_ptr<xml_detail::Node> node) : node_(std::move(node)) {}
+  std::shared_ptr<xml_detail::Node> node_;
+};
+
+// A document. Copies refer to the same document, as references to one DOM object do.
+class DOMDocument {
+ public:
+  DOMDocument();
+
+  // Replaces the content with the file's. False, leaving the document empty, when the
+  // file is missing, unreadable or not well-formed XML with exactly one root element.
+  // Backslashes in the path are folder separators.
+  bool load(const std::string& path);
+  // Writes the document as one line, UTF-8, without a declaration unless the document
+  // holds one. The file is replaced only once the whole content is written: on failure
+  // (false) an existing file keeps its old content.
+  bool save(const std::string& path) const;
+
+  DOMNode documentElement() const;
+  // A new element that belongs to no tree yet; null when name is not an XML name.
+  DOMNode createElement(const std::string& name) const;
+  DOMNode appendChild(const DOMNode& child) { return asNode().appendChild(child); }
+  std::vector<DOMNode> childNodes() const { return asNode().childNodes(); }
+  std::vector<DOMNode> selectNodes(const std::string& xpath) const { return asNode().selectNodes(xpath); }
+  DOMNode selectSingleNode(const std::string& xpath) const { return asNode().selectSingleNode(xpath); }
+
+  // The document as a node (nodeType NODE_DOCUMENT).
+  DOMNode asNode() const { return DOMNode(root_); }
+
+ private:
+  std::shared_ptr<xml_detail::Node> root_;
+};
+
+}  // namespace platform

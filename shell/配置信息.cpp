@@ -1,0 +1,40 @@
+#include "shell/配置信息.h"
+
+#include "platform/ini/ini.h"
+#include "platform/process/process.h"
+#include "platform/process/program_folder.h"
+
+namespace 配置信息 {
+namespace {
+
+constexpr DWORD kValueBufferSize = 32767;
+constexpr std::string_view kKillCommand = "cmd.exe /c taskkill /im ";
+constexpr std::string_view kBrowserCommand = "C:\\\\Program Files\\\\Internet Explorer\\\\IEXPLORE.exe ";
+
+std::string ProgramFolder() { return platform::ProgramFolder(); }
+
+template <std::size_t N>
+void KillAll(const std::array<std::string_view, N>& names) {
+  for (std::string_view name : names) KillProcess(std::string(name));
+}
+
+}  // namespace
+
+std::string GetConfigValue(const std::string& section, const std::string& key, const std::string& def) {
+  std::string buffer(kValueBufferSize, ' ');
+  GetPrivateProfileStringA(section, key, def, buffer, kValueBufferSize, ProgramFolder() + "\\zephskin\\Config.ini");
+  return buffer.substr(0, buffer.find('\0'));
+}
+
+void KillProcess(const std::string& name) {
+  // A command that cannot be started is as silent as a process that is not running.
+  Shell(std::string(kKillCommand) + name + " /f", platform::vbHide);
+}
+
+void KillPlayers() { KillAll(kPlayerKillList); }
+
+void KillPlayersAndSelf() { KillAll(kExitKillList); }
+
+void OpenInIE(const std::string& url) { Shell(std::string(kBrowserCommand) + url, platform::vbMinimizedFocus); }
+
+}  // namespace 配置信息

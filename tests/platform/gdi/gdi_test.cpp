@@ -1,0 +1,543 @@
+#include "platform/gdi/gdi.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/base/reset.h"
+
+namespace {
+
+using platform::Surface;
+
+// A memory DC with its own bitmap, put back and freed at the end.
+struct MemDc {
+  HDC dc = nullptr;
+  HBITMAP bmp = nullptr, old = nullptr;
+  MemDc(int w, int h) {
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateCompatibleBitmap(dc, w, h);
+    old = SelectObject(dc, bmp);
+  }
+  ~MemDc() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  MemDc(const MemDc&) = delete;
+  MemDc& operator=(const MemDc&) = delete;
+  Surface& S() const { return *platform::SurfaceOf(dc); }
+};
+
+// Every pixel gets a distinct colour, so that a misplaced copy shows.
+void Paint(Surface& s, COLORREF base) {
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, base + static_cast<COLORREF>(y * 256 + x));
+}
+
+std::vector<COLORREF> Pixels(const Surface& s) {
+  std::vector<COLORREF> v;
+  for (int y = 0; y < s.Height(); ++y)
+    for (int x = 0; x < s.Width(); ++x) v.push_back(s.Pixel(x, y));
+  return v;
+}
+
+class GdiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetPlatform();
+    start_ = platform::LiveGdiObjects();
+  }
+  void TearDown() override {
+    // Every test frees what it made.
+    EXPECT_EQ(platform::LiveGdiObjects(), start_);
+  }
+  platform::GdiCounts start_;
+};
+
+struct BltCase {
+  const char* name;
+  int x, y, cx, cy, x1, y1;
+};
+
+TEST_F(GdiTest, BitBltCopiesTheOverlapOfBothSurfaces) {
+  const BltCase cases[] = {
+      {"inside", 1, 2, 3, 2, 0, 1},
+      {"negative destination", -2, -1, 4, 3, 0, 0},
+      {"negative source", 0, 0, 4, 4, -2, -3},
+      {"past destination edge", 5, 3, 10, 10, 0, 0},
+      {"past source edge", 0, 0, 8, 6, 3, 2},
+      {"fully outside", 9, 0, 4, 4, 0, 0},
+      {"zero extent", 0, 0, 0, 3, 0, 0},
+      {"negative extent", 2, 2, -2, 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemDc dst(7, 5), src(5, 4);
+    Paint(dst.S(), 0x100000);
+    Paint(src.S(), 0x200000);
+    std::vector<COLORREF> expected = Pixels(dst.S());
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const int sx = x - c.x + c.x1, sy = y - c.y + c.y1;
+        if (x >= c.x && x < c.x + c.cx && y >= c.y && y < c.y + c.cy && sx >= 0 && sx < 5 && sy >= 0 && sy < 4)
+          expected[static_cast<std::size_t>(y * 7 + x)] = src.S().Pixel(sx, sy);
+      }
+    EXPECT_TRUE(BitBlt(dst.dc, c.x, c.y, c.cx, c.cy, src.dc, c.x1, c.y1, SRCCOPY));
+    EXPECT_EQ(Pixels(dst.S()), expected);
+  }
+}
+
+// Large surfaces sit page-aligned, so small offsets put the destination just ahead of its
+// source modulo 4 KiB, where rows are copied from their end.
+TEST_F(GdiTest, BitBltOfLargeSurfacesCopiesEveryPixelAtAnyOffset) {
+  MemDc src(800, 60), dst(800, 60);
+  Paint(src.S(), 0);
+  for (int x : {0, 1, 2, 3, 5, 17}) {
+    SCOPED_TRACE(x);
+    dst.S().Fill(RGB(1, 1, 1));
+    ASSERT_TRUE(BitBlt(dst.dc, x, 0, 790, 60, src.dc, 0, 0, SRCCOPY));
+    for (int y = 0; y < 60; ++y)
+      for (int px = 0; px < 800; ++px) {
+        const COLORREF want = px >= x && px < x + 790 ? src.S().Pixel(px - x, y) : RGB(1, 1, 1);
+        ASSERT_EQ(dst.S().Pixel(px, y), want) << px << "," << y;
+      }
+  }
+}
+
+TEST_F(GdiTest, BitBltWithinOneSurfaceReadsBeforeItWrites) {
+  MemDc m(4, 6);
+  Paint(m.S(), 0);
+  const Surface before = m.S();
+  ASSERT_TRUE(BitBlt(m.dc, 1, 2, 3, 4, m.dc, 0, 0, SRCCOPY));  // down and right, overlapping
+  for (int y = 2; y < 6; ++y)
+    for (int x = 1; x < 4; ++x) EXPECT_EQ(m.S().Pixel(x, y), before.Pixel(x - 1, y - 2)) << x << "," << y;
+  ASSERT_TRUE(BitBlt(m.dc, 0, 0, 4, 4, m.dc, 0, 2, SRCCOPY));  // up
+  EXPECT_EQ(m.S().Pixel(2, 0), before.Pixel(1, 0));
+}
+
+TEST_F(GdiTest, BitBltRefusesUnknownHandlesAndRops) {
+  MemDc m(2, 2);
+  EXPECT_FALSE(BitBlt(m.dc, 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
+  EXPECT_FALSE(BitBlt(m.dc, 0, 0, 2, 2, m.dc, 0, 0, 0x00EE0086));
+}
+
+TEST_F(GdiTest, SurfaceDcIsClippedToItsRegion) {
+  auto window = std::make_shared<Surface>(10, 10);
+  HRGN rgn = CreateRoundRectRgn(0, 0, 10, 10, 5, 5);
+  HDC dc = platform::CreateSurfaceDC(window, rgn);
+  MemDc src(10, 10);
+  src.S().Fill(RGB(1, 2, 3));
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 10, 10, src.dc, 0, 0, SRCCOPY));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(window->Pixel(x, y), PtInRegion(rgn, x, y) ? RGB(1, 2, 3) : 0u) << x << "," << y;
+  EXPECT_EQ(window->Pixel(0, 0), 0u);  // a rounded corner stays out
+  EXPECT_EQ(window->Pixel(5, 5), RGB(1, 2, 3));
+  RECT all{0, 0, 10, 10};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  EXPECT_EQ(window->Pixel(0, 0), 0u);
+  EXPECT_EQ(window->Pixel(9, 5), RGB(255, 0, 0));
+  EXPECT_EQ(SetPixel(dc, 0, 0, RGB(9, 9, 9)), CLR_INVALID);
+  EXPECT_EQ(window->Pixel(0, 0), 0u);
+  DeleteObject(red);
+  DeleteDC(dc);
+  EXPECT_TRUE(DeleteObject(rgn));
+  EXPECT_EQ(window->Pixel(5, 5), RGB(255, 0, 0));  // the window keeps its pixels
+}
+
+TEST_F(GdiTest, SelectClipRgnClipsUntilRemoved) {
+  MemDc m(4, 4);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HRGN rgn = CreateRectRgn(1, 1, 3, 3);
+  EXPECT_EQ(SelectClipRgn(m.dc, rgn), 2);
+  DeleteObject(rgn);  // the DC keeps its own copy
+  RECT all{0, 0, 4, 4};
+  FillRect(m.dc, &all, blue);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(m.S().Pixel(x, y), (x >= 1 && x < 3 && y >= 1 && y < 3) ? RGB(0, 0, 255) : 0u);
+  SelectClipRgn(m.dc, nullptr);
+  FillRect(m.dc, &all, blue);
+  EXPECT_EQ(m.S().Pixel(0, 0), RGB(0, 0, 255));
+  DeleteObject(blue);
+}
+
+TEST_F(GdiTest, RegionsExcludeRightAndBottomEdges) {
+  HRGN round = CreateRoundRectRgn(0, 0, 10, 8, 5, 5);
+  HRGN rect = CreateRectRgn(1, 1, 4, 3);
+  struct Probe {
+    HRGN rgn;
+    int x, y;
+    bool in;
+  };
+  const Probe probes[] = {
+      {round, 0, 0, false}, {round, 9, 0, false}, {round, 0, 7, false}, {round, 9, 7, false},
+      {round, 2, 0, true},  {round, 0, 2, true},  {round, 9, 4, true},  {round, 10, 4, false},
+      {round, 5, 7, true},  {round, 5, 8, false}, {round, 5, -1, false}, {rect, 1, 1, true},
+      {rect, 3, 2, true},   {rect, 4, 2, false},  {rect, 3, 3, false},  {rect, 0, 1, false},
+  };
+  for (const auto& p : probes) EXPECT_EQ(PtInRegion(p.rgn, p.x, p.y) != 0, p.in) << p.x << "," << p.y;
+  EXPECT_EQ(platform::RegionBounds(round), (RECT{0, 0, 10, 8}));
+  EXPECT_EQ(platform::RegionBounds(rect), (RECT{1, 1, 4, 3}));
+  EXPECT_FALSE(PtInRegion(nullptr, 0, 0));
+  DeleteObject(round);
+  DeleteObject(rect);
+}
+
+TEST_F(GdiTest, StretchBltTakesTheNearestSourcePixel) {
+  MemDc src(2, 2), dst(4, 5);
+  src.S().SetPixel(0, 0, RGB(10, 0, 0));
+  src.S().SetPixel(1, 0, RGB(20, 0, 0));
+  src.S().SetPixel(0, 1, RGB(30, 0, 0));
+  src.S().SetPixel(1, 1, RGB(40, 0, 0));
+  SetStretchBltMode(dst.dc, COLORONCOLOR);
+  ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 5, src.dc, 0, 0, 2, 2, SRCCOPY));
+  const int rowOf[5] = {0, 0, 0, 1, 1};  // 2 rows over 5
+  const int colOf[4] = {0, 0, 1, 1};
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.S().Pixel(x, y), src.S().Pixel(colOf[x], rowOf[y])) << x << "," << y;
+}
+
+TEST_F(GdiTest, StretchBltKeepsItsMappingWhenClipped) {
+  MemDc src(1, 4), dst(1, 4);
+  for (int y = 0; y < 4; ++y) src.S().SetPixel(0, y, RGB(0, 0, static_cast<BYTE>(y + 1)));
+  // Eight rows from 4, starting two rows above the surface: the visible rows are 2..5.
+  ASSERT_TRUE(StretchBlt(dst.dc, 0, -2, 1, 8, src.dc, 0, 0, 1, 4, SRCCOPY));
+  const BYTE expected[4] = {2, 2, 3, 3};
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(dst.S().Pixel(0, y), RGB(0, 0, expected[y])) << y;
+}
+
+TEST_F(GdiTest, StretchBltWithoutExtentDrawsNothing) {
+  MemDc src(2, 2), dst(3, 3);
+  src.S().Fill(RGB(1, 1, 1));
+  const int extents[][4] = {{0, 3, 2, 2}, {3, 0, 2, 2}, {-3, 3, 2, 2}, {3, -3, 2, 2}, {3, 3, 0, 2}, {3, 3, 2, -2}};
+  for (const auto& e : extents) StretchBlt(dst.dc, 0, 0, e[0], e[1], src.dc, 0, 0, e[2], e[3], SRCCOPY);
+  EXPECT_EQ(Pixels(dst.S()), std::vector<COLORREF>(9, 0));
+}
+
+TEST_F(GdiTest, TransparentBltSkipsTheKeyColour) {
+  constexpr COLORREF kMagenta = RGB(255, 0, 255);
+  MemDc src(2, 1), dst(4, 2);
+  dst.S().Fill(RGB(7, 7, 7));
+  src.S().SetPixel(0, 0, kMagenta);
+  src.S().SetPixel(1, 0, RGB(0, 200, 0));
+  ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 2, 1, kMagenta));
+  for (int y = 0; y < 2; ++y) {
+    EXPECT_EQ(dst.S().Pixel(0, y), RGB(7, 7, 7));
+    EXPECT_EQ(dst.S().Pixel(1, y), RGB(7, 7, 7));
+    EXPECT_EQ(dst.S().Pixel(2, y), RGB(0, 200, 0));
+    EXPECT_EQ(dst.S().Pixel(3, y), RGB(0, 200, 0));
+  }
+  EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, 0, 2, src.dc, 0, 0, 2, 1, kMagenta));
+}
+
+TEST_F(GdiTest, SelectObjectGivesBackThePreviousObjectOfItsKind) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto stock = platform::SurfaceOf(dc);
+  ASSERT_TRUE(stock);
+  EXPECT_EQ(stock->Width(), 1);
+  EXPECT_EQ(stock->Height(), 1);
+
+  HBITMAP a = CreateCompatibleBitmap(dc, 3, 2);
+  HBITMAP b = CreateCompatibleBitmap(dc, 4, 4);
+  EXPECT_EQ(Pixels(*platform::SurfaceOfBitmap(a)), std::vector<COLORREF>(6, 0));
+  HBITMAP initial = SelectObject(dc, a);
+  ASSERT_NE(initial, nullptr);
+  EXPECT_EQ(platform::SurfaceOf(dc)->Width(), 3);
+  EXPECT_EQ(SelectObject(dc, b), a);
+
+  HFONT f1 = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HFONT f2 = CreateFontA(-16, 0, 0, 0, FW_BOLD, 1, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HFONT initialFont = SelectObject(dc, f1);
+  ASSERT_NE(initialFont, nullptr);
+  EXPECT_EQ(SelectObject(dc, f2), f1);
+  HBRUSH br = CreateSolidBrush(RGB(1, 2, 3));
+  HBRUSH initialBrush = SelectObject(dc, br);
+  ASSERT_NE(initialBrush, nullptr);
+
+  // Selected objects cannot be deleted; a bitmap lives in one DC only.
+  EXPECT_FALSE(DeleteObject(b));
+  EXPECT_FALSE(DeleteObject(f2));
+  EXPECT_FALSE(DeleteObject(br));
+  HDC other = CreateCompatibleDC(dc);
+  EXPECT_EQ(SelectObject(other, b), nullptr);
+  EXPECT_EQ(platform::SurfaceOf(other)->Width(), 1);
+  EXPECT_EQ(SelectObject(other, f2), initialFont);  // fonts may be shared
+  SelectObject(other, initialFont);
+  DeleteDC(other);
+
+  // Not a GDI object, or already gone: NULL.
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_FALSE(DeleteObject(a));
+  EXPECT_EQ(SelectObject(dc, a), nullptr);
+  EXPECT_EQ(SelectObject(dc, reinterpret_cast<HGDIOBJ>(dc)), nullptr);
+  EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(dc)));
+
+  EXPECT_EQ(SelectObject(dc, initial), b);
+  EXPECT_EQ(SelectObject(dc, initialFont), f2);
+  EXPECT_EQ(SelectObject(dc, initialBrush), br);
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_TRUE(DeleteObject(f1));
+  EXPECT_TRUE(DeleteObject(f2));
+  EXPECT_TRUE(DeleteObject(br));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST_F(GdiTest, CountersFollowCreationAndDeletion) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 2, 2);
+  HBRUSH brush = CreateSolidBrush(0);
+  HFONT font = CreateFontA(-12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  HRGN rgn = CreateRectRgn(0, 0, 1, 1);
+  HDC window = platform::CreateSurfaceDC(std::make_shared<Surface>(2, 2));
+  platform::GdiCounts live = platform::LiveGdiObjects();
+  EXPECT_EQ(live.dcs, start_.dcs + 2);
+  EXPECT_EQ(live.bitmaps, start_.bitmaps + 1);
+  EXPECT_EQ(live.brushes, start_.brushes + 1);
+  EXPECT_EQ(live.fonts, start_.fonts + 1);
+  EXPECT_EQ(live.regions, start_.regions + 1);
+  DeleteDC(window);
+  DeleteObject(rgn);
+  DeleteObject(font);
+  DeleteObject(brush);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+TEST(GdiResetTest, ResetDropsWhatATestLeaked) {
+  platform::ResetPlatform();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 2, 2);
+  SelectObject(dc, bmp);
+  CreateSolidBrush(0);
+  EXPECT_GT(platform::LiveGdiObjects().Total(), 0);
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::LiveGdiObjects(), platform::GdiCounts{});
+  EXPECT_EQ(platform::SurfaceOf(dc), nullptr);  // stale handles are refused
+  EXPECT_FALSE(DeleteObject(bmp));
+}
+
+TEST_F(GdiTest, FillRectPaintsTheBrushColourWithinTheSurface) {
+  MemDc m(4, 3);
+  HBRUSH plain = CreateSolidBrush(RGB(0, 0, 255));
+  HBRUSH system = CreateSolidBrush(0x80000000u | COLOR_BTNFACE);
+  RECT r{-5, 1, 2, 9};
+  EXPECT_TRUE(FillRect(m.dc, &r, plain));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(m.S().Pixel(x, y), (y >= 1 && x < 2) ? RGB(0, 0, 255) : 0u);
+  RECT one{3, 0, 4, 1};
+  FillRect(m.dc, &one, system);
+  EXPECT_EQ(m.S().Pixel(3, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(FillRect(m.dc, &one, nullptr), 0);
+  DeleteObject(plain);
+  DeleteObject(system);
+}
+
+TEST_F(GdiTest, PixelsAndCaps) {
+  MemDc m(2, 2);
+  EXPECT_EQ(SetPixel(m.dc, 1, 0, RGB(5, 6, 7)), RGB(5, 6, 7));
+  EXPECT_EQ(GetPixel(m.dc, 1, 0), RGB(5, 6, 7));
+  EXPECT_EQ(GetPixel(m.dc, 2, 0), CLR_INVALID);
+  EXPECT_EQ(SetPixel(m.dc, -1, 0, 0), CLR_INVALID);
+  EXPECT_EQ(GetDeviceCaps(m.dc, LOGPIXELSY), 96);
+  EXPECT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
+}
+
+TEST(SurfaceTest, ResizeKeepsTheOverlap) {
+  Surface s(3, 2);
+  Paint(s, 0x10);
+  const Surface before = s;
+  s.Resize(2, 4);
+  EXPECT_EQ(s.Width(), 2);
+  EXPECT_EQ(s.Height(), 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(s.Pixel(x, y), y < 2 ? before.Pixel(x, y) : 0u);
+}
+
+TEST(SurfaceTest, SavedPngReadsBackEqual) {
+  Surface s(5, 3);
+  Paint(s, RGB(0, 0, 100));
+  s.SetPixel(4, 2, RGB(255, 0, 255));
+  const std::string path = (std::filesystem::temp_directory_path() / "zeph_gdi_surface.png").string();
+  ASSERT_TRUE(s.SavePng(path));
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 5u);
+  ASSERT_EQ(image.height, 3u);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const png_byte* p = &rgb[static_cast<std::size_t>((y * 5 + x) * 3)];
+      EXPECT_EQ(RGB(p[0], p[1], p[2]), s.Pixel(x, y)) << x << "," << y;
+    }
+  std::filesystem::remove(path);
+}
+
+TEST_F(GdiTest, DrawLogHasOneLinePerCallWhenOn) {
+  MemDc a(16, 48), b(16, 16);
+  BitBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 32, SRCCOPY);
+  EXPECT_TRUE(platform::DrawLog().empty());
+  platform::EnableDrawLog(true);
+  BitBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 32, SRCCOPY);
+  StretchBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 0, 16, 16, SRCCOPY);
+  SetTextColor(b.dc, RGB(255, 255, 255));
+  RECT rc{4, 0, 200, 20};
+  DrawTextA(b.dc, "caption", -1, &rc, DT_SINGLELINE | DT_VCENTER);
+  platform::EnableDrawLog(false);
+  BitBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 32, SRCCOPY);
+  const std::vector<std::string> expected = {
+      "BitBlt 0,0 16x16 <- 0,32",
+      "StretchBlt 0,0 16x16 <- 0,0 16x16",
+      "DrawText 'caption' 4,0,200,20 fmt=0x24 color=0x00ffffff",
+  };
+  EXPECT_EQ(platform::DrawLog(), expected);
+  platform::ClearDrawLog();
+  EXPECT_TRUE(platform::DrawLog().empty());
+}
+
+// Text: where ink lands, not the glyph shapes.
+class DrawTextTest : public GdiTest {
+ protected:
+  static constexpr COLORREF kPaper = RGB(255, 255, 255);
+  static constexpr COLORREF kInk = RGB(200, 0, 0);
+
+  void SetUp() override {
+    GdiTest::SetUp();
+    font_ = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  }
+  void TearDown() override {
+    DeleteObject(font_);
+    GdiTest::TearDown();
+  }
+  // Draws on a fresh paper-white surface and gives the pixels.
+  int Draw(MemDc& m, const char* text, RECT rc, UINT format, HFONT font = nullptr) {
+    m.S().Fill(kPaper);
+    HFONT old = SelectObject(m.dc, font ? font : font_);
+    SetTextColor(m.dc, kInk);
+    SetBkMode(m.dc, TRANSPARENT);
+    int h = DrawTextA(m.dc, text, -1, &rc, format);
+    SelectObject(m.dc, old);
+    return h;
+  }
+  // The inked bounding box, or an empty one.
+  static RECT Ink(const Surface& s) {
+    RECT r{s.Width(), s.Height(), 0, 0};
+    for (int y = 0; y < s.Height(); ++y)
+      for (int x = 0; x < s.Width(); ++x)
+        if (s.Pixel(x, y) != kPaper) r = {std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
+                                         std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+    return r;
+  }
+  static bool HasInk(const Surface& s) {
+    for (COLORREF c : Pixels(s))
+      if (c == kInk) return true;
+    return false;
+  }
+  HFONT font_ = nullptr;
+};
+
+TEST_F(DrawTextTest, InkStaysInsideTheRectangleInTheTextColour) {
+  MemDc m(120, 40);
+  const RECT rc{10, 5, 50, 25};
+  Draw(m, "WWWW中文中文 clipped", rc, DT_SINGLELINE | DT_VCENTER);
+  EXPECT_TRUE(HasInk(m.S()));
+  const RECT ink = Ink(m.S());
+  EXPECT_GE(ink.left, rc.left);
+  EXPECT_GE(ink.top, rc.top);
+  EXPECT_LE(ink.right, rc.right);
+  EXPECT_LE(ink.bottom, rc.bottom);
+  EXPECT_EQ(ink.right, rc.right);  // the text is cut, not wrapped or dropped
+}
+
+TEST_F(DrawTextTest, AlignmentMovesTheInk) {
+  MemDc m(200, 30);
+  const RECT rc{0, 0, 200, 30};
+  Draw(m, "中文", rc, DT_SINGLELINE);
+  const RECT left = Ink(m.S());
+  Draw(m, "中文", rc, DT_SINGLELINE | DT_CENTER);
+  const RECT center = Ink(m.S());
+  Draw(m, "中文", rc, DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
+  const RECT right = Ink(m.S());
+  EXPECT_LT(left.left, 5);
+  EXPECT_NEAR((center.left + center.right) / 2, 100, 3);
+  EXPECT_GT(right.right, 195);
+  EXPECT_GT(right.top, left.top);  // centred vertically in 30 rows
+}
+
+TEST_F(DrawTextTest, HeightFollowsTheFont) {
+  MemDc m(100, 60);
+  HFONT big = CreateFontA(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  const int small = Draw(m, "Ag", {0, 0, 100, 60}, DT_SINGLELINE);
+  const int large = Draw(m, "Ag", {0, 0, 100, 60}, DT_SINGLELINE, big);
+  EXPECT_GE(small, 12);
+  EXPECT_GE(large, 24);
+  EXPECT_GT(large, small);
+  EXPECT_EQ(Draw(m, "Ag\nAg", {0, 0, 100, 60}, DT_LEFT), 2 * small);
+  EXPECT_EQ(Draw(m, "", {0, 0, 100, 60}, DT_LEFT), 0);
+  DeleteObject(big);
+}
+
+TEST_F(DrawTextTest, AmpersandIsAPrefixUnlessNoPrefix) {
+  MemDc a(80, 20), b(80, 20);
+  const RECT rc{0, 0, 80, 20};
+  Draw(a, "A&&B", rc, DT_SINGLELINE);
+  Draw(b, "A&B", rc, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(Pixels(a.S()), Pixels(b.S()));
+  Draw(a, "&AB", rc, DT_SINGLELINE);
+  Draw(b, "AB", rc, DT_SINGLELINE);
+  EXPECT_NE(Pixels(a.S()), Pixels(b.S()));  // the underline under A
+  EXPECT_GT(Ink(a.S()).bottom, Ink(b.S()).bottom);
+}
+
+TEST_F(DrawTextTest, EndEllipsisFitsTheRoom) {
+  MemDc m(200, 20);
+  Draw(m, "ABCDEFGHIJKLMNOP", {0, 0, 200, 20}, DT_SINGLELINE);
+  const RECT full = Ink(m.S());
+  Draw(m, "ABCDEFGHIJKLMNOP", {0, 0, 40, 20}, DT_SINGLELINE | DT_END_ELLIPSIS);
+  const RECT cut = Ink(m.S());
+  EXPECT_GT(full.right, 40);
+  EXPECT_LE(cut.right, 40);
+}
+
+TEST_F(DrawTextTest, OpaqueModeFillsBehindTheText) {
+  MemDc m(60, 20);
+  m.S().Fill(kPaper);
+  SetBkColor(m.dc, RGB(0, 0, 90));
+  SetTextColor(m.dc, kInk);
+  HFONT old = SelectObject(m.dc, font_);
+  RECT rc{0, 0, 60, 20};
+  DrawTextA(m.dc, "ab", -1, &rc, DT_SINGLELINE);
+  SelectObject(m.dc, old);
+  EXPECT_EQ(m.S().Pixel(0, 0), RGB(0, 0, 90));
+  EXPECT_EQ(m.S().Pixel(59, 0), kPaper);  // only the text's own box
+}
+
+TEST_F(DrawTextTest, WorksOnAWindowSurfaceWithinItsRegion) {
+  auto window = std::make_shared<Surface>(60, 20);
+  window->Fill(kPaper);
+  HRGN rgn = CreateRectRgn(0, 0, 30, 20);
+  HDC dc = platform::CreateSurfaceDC(window, rgn);
+  SetTextColor(dc, kInk);
+  SetBkMode(dc, TRANSPARENT);
+  HFONT old = SelectObject(dc, font_);
+  RECT rc{0, 0, 60, 20};
+  DrawTextA(dc, "中文中文中文中文", -1, &rc, DT_SINGLELINE | DT_VCENTER);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(rgn);
+  EXPECT_TRUE(HasInk(*window));
+  EXPECT_LE(Ink(*window).right, 30);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/reset.h"
+#include "platform/net/endpoints.h"
+#include "platform/net/net.h"
+#include "tests/support/platform_fixture.h"
+
+namespace {
+
+std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7) % 26);
+  return s;
+}
+
+class NetTest : public testsupport::PlatformFixture {
+ protected:
+  std::string Url(const std::string& path) { return Server().Url() + path; }
+
+  // Reads the whole body in 8192-byte blocks as the downloader does; block sizes are kept.
+  struct Download {
+    std::string body;
+    std::vector<DWORD> blocks;
+    bool lastReadFailed = false;
+  };
+  Download ReadAll(HINTERNET request) {
+    Download d;
+    std::vector<char> buf(8192);
+    for (;;) {
+      DWORD got = 12345;
+      const BOOL ok = InternetReadFile(request, buf.data(), 8192, &got);
+      if (!ok) {
+        EXPECT_EQ(got, 0u);
+        d.lastReadFailed = true;
+        break;
+      }
+      if (got == 0) break;
+      d.blocks.push_back(got);
+      d.body.append(buf.data(), got);
+    }
+    return d;
+  }
+
+  std::string QueryText(HINTERNET request, DWORD level, BOOL* ok = nullptr) {
+    char buf[32];
+    std::memset(buf, 0, sizeof buf);
+    DWORD len = sizeof buf;
+    DWORD index = 0;
+    const BOOL r = HttpQueryInfoA(request, level, buf, &len, &index);
+    if (ok) *ok = r;
+    return buf;
+  }
+};
+
+TEST_F(NetTest, ProbeConnectsToListeningServerOnly) {
+  // The fixture's addresses lead nowhere until the server is started.
+  EXPECT_EQ(InternetCheckConnectionA(platform::ProbeUrl().c_str(), FLAG_ICC_FORCE_CONNECTION, 0), FALSE);
+  EXPECT_EQ(InternetCheckConnectionA(Url("/").c_str(), FLAG_ICC_FORCE_CONNECTION, 0), TRUE);
+  EXPECT_EQ(InternetCheckConnectionA(platform::ProbeUrl().c_str(), FLAG_ICC_FORCE_CONNECTION, 0), TRUE);
+  // Port 1 on the loopback has no listener: refused at once.
+  EXPECT_EQ(InternetCheckConnectionA("http://127.0.0.1:1/", FLAG_ICC_FORCE_CONNECTION, 0), FALSE);
+  EXPECT_EQ(InternetCheckConnectionA("ftp://127.0.0.1/", FLAG_ICC_FORCE_CONNECTION, 0), FALSE);
+  EXPECT_EQ(InternetCheckConnectionA("not a url", FLAG_ICC_FORCE_CONNECTION, 0), FALSE);
+  // The probe only connects: it sends no request.
+  EXPECT_TRUE(Server().RequestedPaths().empty());
+}
+
+TEST_F(NetTest, EndpointsFollowTheServerAndResetToTheBuild) {
+  EXPECT_EQ(platform::ServerUrl(), Server().Url());
+  platform::SetServerUrl("http://127.0.0.1:9");
+  EXPECT_EQ(platform::ServerUrl(), "http://127.0.0.1:9");
+  platform::ResetPlatform();
+  EXPECT_NE(platform::ServerUrl(), "http://127.0.0.1:9");
+  EXPECT_FALSE(platform::ServerUrl().empty());
+}
+
+TEST_F(NetTest, OpenUrlReturnsBodyAndStatus) {
+  Server().WriteFile("kolt/app/wen.txt", "[CONFIG]\r\nurl=http://x/\r\n== 1.2\r\n");
+  Inet inet;
+  EXPECT_EQ(inet.OpenURL(Url("/kolt/app/wen.txt")), "[CONFIG]\r\nurl=http://x/\r\n== 1.2\r\n");
+  EXPECT_EQ(inet.StatusCode(), 200);
+  EXPECT_FALSE(inet.Failed());
+
+  // An error page is still an answer.
+  Server().ServeStatus("/gone", 404, "missing");
+  EXPECT_EQ(inet.OpenURL(Url("/gone")), "missing");
+  EXPECT_EQ(inet.StatusCode(), 404);
+  EXPECT_FALSE(inet.Failed());
+}
+
+TEST_F(NetTest, OpenUrlFailures) {
+  Server().ServeCut("/cut", 1000, std::string(100, 'x'));
+  const struct {
+    std::string url;
+  } cases[] = {
+      {"http://127.0.0.1:1/x"},  // nobody listens
+      {"ftp://127.0.0.1/x"},     // only http and https
+      {"file:///etc/hostname"},
+      {"127.0.0.1/x"},
+      {""},
+      {Url("/cut")},  // the body stops midway
+  };
+  for (const auto& c : cases) {
+    Inet inet;
+    EXPECT_EQ(inet.OpenURL(c.url), "") << c.url;
+    EXPECT_TRUE(inet.Failed()) << c.url;
+  }
+}
+
+TEST_F(NetTest, StatusAndLengthQueries) {
+  Server().WriteFile("a.bin", Pattern(20000));
+  HINTERNET root = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_NE(root, nullptr);
+  HINTERNET req = InternetOpenUrlA(root, Url("/a.bin").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  BOOL ok = FALSE;
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_STATUS_CODE, &ok), "200");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_CONTENT_LENGTH, &ok), "20000");
+  EXPECT_TRUE(ok);
+
+  DWORD number = 0, len = sizeof number;
+  EXPECT_TRUE(HttpQueryInfoA(req, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &number, &len, nullptr));
+  EXPECT_EQ(number, 20000u);
+  EXPECT_EQ(len, sizeof number);
+
+  // A buffer too small is refused with the size it needs.
+  char small[3] = {'#', '#', '#'};
+  len = sizeof small;
+  EXPECT_FALSE(HttpQueryInfoA(req, HTTP_QUERY_CONTENT_LENGTH, small, &len, nullptr));
+  EXPECT_EQ(len, 6u);
+  EXPECT_EQ(small[0], '#');
+
+  EXPECT_TRUE(InternetCloseHandle(req));
+  EXPECT_TRUE(InternetCloseHandle(root));
+  EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
+TEST_F(NetTest, BlocksAreFilledUntilTheBodyEnds) {
+  Server().WriteFile("a.bin", Pattern(20000));
+  Server().ServeWithoutLength("/chunked", Pattern(20000));
+  for (const std::string path : {"/a.bin", "/chunked"}) {
+    HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+    HINTERNET req = InternetOpenUrlA(root, Url(path).c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+    ASSERT_NE(req, nullptr) << path;
+    const Download d = ReadAll(req);
+    EXPECT_EQ(d.body, Pattern(20000)) << path;
+    EXPECT_EQ(d.blocks, (std::vector<DWORD>{8192, 8192, 3616})) << path;
+    EXPECT_FALSE(d.lastReadFailed) << path;
+    InternetCloseHandle(root);  // closes the request with it
+  }
+  EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
+TEST_F(NetTest, LargeBodyStreamsInFullBlocks) {
+  const std::size_t size = 3 * 1024 * 1024 + 5;
+  Server().WriteFile("big.bin", Pattern(size));
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/big.bin").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  const Download d = ReadAll(req);
+  EXPECT_TRUE(d.body == Pattern(size));
+  ASSERT_EQ(d.blocks.size(), size / 8192 + 1);
+  EXPECT_EQ(std::count(d.blocks.begin(), d.blocks.end(), 8192u), static_cast<long>(size / 8192));
+  EXPECT_EQ(d.blocks.back(), size % 8192);
+  InternetCloseHandle(root);
+}
+
+TEST_F(NetTest, MissingLengthAndErrorStatuses) {
+  Server().ServeWithoutLength("/chunked", "abc");
+  Server().ServeStatus("/e500", 500, "oops");
+  Server().ServeStatus("/e404", 404, "");
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+
+  HINTERNET req = InternetOpenUrlA(root, Url("/chunked").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  BOOL ok = TRUE;
+  // The buffer stays as the caller left it.
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_CONTENT_LENGTH, &ok), "");
+  EXPECT_FALSE(ok);
+  InternetCloseHandle(req);
+
+  req = InternetOpenUrlA(root, Url("/e500").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_STATUS_CODE), "500");
+  EXPECT_EQ(ReadAll(req).body, "oops");
+  InternetCloseHandle(req);
+
+  req = InternetOpenUrlA(root, Url("/e404").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_STATUS_CODE), "404");
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_CONTENT_LENGTH), "0");
+  InternetCloseHandle(req);
+  InternetCloseHandle(root);
+}
+
+TEST_F(NetTest, BodyCutMidwayHandsOutWhatArrivedThenFails) {
+  Server().ServeCut("/cut", 20000, Pattern(10000));
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/cut").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_CONTENT_LENGTH), "20000");
+  const Download d = ReadAll(req);
+  EXPECT_EQ(d.body, Pattern(10000));
+  EXPECT_TRUE(d.lastReadFailed);
+  InternetCloseHandle(root);
+}
+
+TEST_F(NetTest, ReadWaitsForASlowBody) {
+  Server().ServeGated("/slow", "head-", "tail");
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/slow").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  Server().ReleaseGates();
+  char buf[64] = {};
+  DWORD got = 0;
+  ASSERT_TRUE(InternetReadFile(req, buf, sizeof buf, &got));
+  EXPECT_EQ(std::string(buf, got), "head-tail");
+  InternetCloseHandle(root);
+}
+
+TEST_F(NetTest, OpenFailsWithoutLeakingHandles) {
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  const char* urls[] = {"http://127.0.0.1:1/x", "ftp://127.0.0.1/x", "mailto:x@y", "", "http://"};
+  for (const char* url : urls) EXPECT_EQ(InternetOpenUrlA(root, url, nullptr, 0, INTERNET_FLAG_RELOAD, 0), nullptr) << url;
+  EXPECT_EQ(InternetOpenUrlA(nullptr, Url("/").c_str(), nullptr, 0, 0, 0), nullptr);
+  EXPECT_EQ(platform::OpenInternetHandles(), 1);
+
+  // Handles of the wrong kind or already closed are refused, not used.
+  DWORD got = 7;
+  char buf[8];
+  EXPECT_FALSE(InternetReadFile(root, buf, sizeof buf, &got));
+  EXPECT_EQ(got, 0u);
+  EXPECT_TRUE(InternetCloseHandle(root));
+  EXPECT_FALSE(InternetCloseHandle(root));
+  EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
+TEST_F(NetTest, ResetReleasesOpenHandles) {
+  Server().WriteFile("a.bin", "x");
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  ASSERT_NE(InternetOpenUrlA(root, Url("/a.bin").c_str(), nullptr, 0, 0, 0), nullptr);
+  EXPECT_EQ(platform::OpenInternetHandles(), 2);
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/xml/xml.h"
+#include "platform/xml/xpath.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::DOMDocument;
+using platform::DOMNode;
+using platform::DOMNodeType;
+
+class XmlFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zeph-xml-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  fs::path dir_;
+};
+
+struct Item {
+  std::string name, url;
+  friend bool operator==(const Item&, const Item&) = default;
+};
+struct Group {
+  std::string name;
+  std::vector<Item> items;
+  friend bool operator==(const Group&, const Group&) = default;
+};
+
+// Writes groups the way the play-list file is written: every element created first and
+// appended to its parent afterwards.
+DOMDocument BuildPlayList(const std::vector<Group>& groups) {
+  DOMDocument doc;
+  DOMNode playlist = doc.createElement("playlist");
+  for (const auto& group : groups) {
+    DOMNode ul = doc.createElement("ul");
+    DOMNode heading = doc.createElement("Class");
+    heading.setAttribute("Name", group.name);
+    ul.appendChild(heading);
+    for (const auto& item : group.items) {
+      DOMNode li = doc.createElement("li");
+      li.setAttribute("Name", item.name);
+      li.setAttribute("URL", item.url);
+      ul.appendChild(li);
+    }
+    playlist.appendChild(ul);
+  }
+  doc.appendChild(playlist);
+  return doc;
+}
+
+std::vector<Group> ReadPlayList(const DOMDocument& doc) {
+  std::vector<Group> groups;
+  DOMNode playlist = doc.selectSingleNode("playlist");
+  if (!playlist) return groups;
+  for (const auto& ul : playlist.childNodes()) {
+    Group group;
+    group.name = ul.selectSingleNode("Class").getAttribute("Name").value_or("<none>");
+    for (const auto& li : ul.selectNodes("li")) {
+      group.items.push_back({li.getAttribute("Name").value_or("<none>"), li.getAttribute("URL").value_or("<none>")});
+    }
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+TEST(XPath, ParsesTheSubsetAndRefusesTheRest) {
+  using K = platform::XPathStep::Kind;
+  struct Case {
+    const char* text;
+    bool ok;
+    bool absolute;
+    std::vector<platform::XPathStep> steps;
+  };
+  const Case cases[] = {
+      {"/playlist/ul", true, true, {{K::Name, "playlist"}, {K::Name, "ul"}}},
+      {"Class", true, false, {{K::Name, "Class"}}},
+      {" li ", true, false, {{K::Name, "li"}}},
+      {"*/..", true, false, {{K::AnyElement, ""}, {K::Parent, ""}}},
+      {"./a:b", true, false, {{K::Self, ""}, {K::Name, "a:b"}}},
+      {"/", true, true, {}},
+      {"", false, false, {}},
+      {"//li", false, false, {}},
+      {"ul/", false, false, {}},
+      {"li[1]", false, false, {}},
+      {"@Name", false, false, {}},
+      {"1li", false, false, {}},
+  };
+  for (const auto& c : cases) {
+    const auto path = platform::ParseXPath(c.text);
+    ASSERT_EQ(path.has_value(), c.ok) << c.text;
+    if (!path) continue;
+    EXPECT_EQ(path->absolute, c.absolute) << c.text;
+    EXPECT_EQ(path->steps, c.steps) << c.text;
+  }
+}
+
+TEST_F(XmlFiles, PlayListRoundTripKeepsAwkwardTextAndIsWrittenOnOneLine) {
+  const std::vector<Group> groups = {
+      {"电影 \"精选\" <1> & 'more'", {{"第一集 & <b>", "http://h/a.asp?id=1&x=\"2\""}, {"", ""}}},
+      {"empty", {}},
+      {"empty", {{"tab\there", "line\nbreak"}}},
+  };
+  ASSERT_TRUE(BuildPlayList(groups).save(PathOf("list.xml")));
+
+  const std::string text = Read("list.xml");
+  EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("<playlist><ul><Class Name=\"电影 &quot;精选&quot; &lt;1> &amp; 'more'\"/>", 0), 0u) << text;
+  EXPECT_NE(text.find("<li Name=\"\" URL=\"\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<ul><Class Name=\"empty\"/></ul>"), std::string::npos) << text;
+
+  DOMDocument loaded;
+  ASSERT_TRUE(loaded.load(PathOf("list.xml")));
+  EXPECT_EQ(ReadPlayList(loaded), groups);
+}
+
+TEST_F(XmlFiles, EmptyPlayListIsOneEmptyElement) {
+  ASSERT_TRUE(BuildPlayList({}).save(PathOf("list.xml")));
+  EXPECT_EQ(Read("list.xml"), "<playlist/>");
+  DOMDocument loaded;
+  ASSERT_TRUE(loaded.load(PathOf("list.xml")));
+  EXPECT_TRUE(loaded.selectSingleNode("playlist"));
+  EXPECT_TRUE(ReadPlayList(loaded).empty());
+}
+
+TEST_F(XmlFiles, BrokenAndMissingFilesDoNotLoad) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"unclosed", "<playlist><ul></playlist>"},
+      {"two roots", "<playlist/><playlist/>"},
+      {"text before root", "junk<playlist/>"},
+      {"text after root", "<playlist/>junk"},
+      {"html page", "<html><body><p>hi<br></body></html>"},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      {"truncated", "<playlist><ul><Class Name=\"a"},
+      {"nested beyond reason", [] {
+         std::string deep;
+         for (int i = 0; i < 100000; ++i) deep += "<ul>";
+         for (int i = 0; i < 100000; ++i) deep += "</ul>";
+         return deep;
+       }()},
+  };
+  for (const auto& [name, bytes] : cases) {
+    Write("bad.xml", bytes);
+    DOMDocument doc;
+    doc.appendChild(doc.createElement("stale"));
+    EXPECT_FALSE(doc.load(PathOf("bad.xml"))) << name;
+    EXPECT_FALSE(doc.documentElement()) << name;
+    EXPECT_TRUE(doc.childNodes().empty()) << name;
+  }
+  DOMDocument doc;
+  EXPECT_FALSE(doc.load(PathOf("missing.xml")));
+  EXPECT_FALSE(doc.load(dir_.string()));
+}
+
+TEST_F(XmlFiles, ForeignDocumentLoadsButHoldsNoPlayList) {
+  Write("rss.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss><ul><Class Name=\"x\"/></ul></rss>");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("rss.xml")));
+  EXPECT_EQ(doc.documentElement().nodeName(), "rss");
+  EXPECT_FALSE(doc.selectSingleNode("playlist"));
+  EXPECT_TRUE(doc.selectNodes("/playlist/ul").empty());
+  EXPECT_EQ(doc.selectNodes("/rss/ul").size(), 1u);
+}
+
+TEST_F(XmlFiles, HandEditedFileShowsNonElementChildren) {
+  Write("list.xml",
+        "\xEF\xBB\xBF<playlist>\n  <!-- mine -->\n  <ul><Class Name=\"A\"/><li Name=\"x\"/>text</ul>\n</playlist>\n");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("list.xml")));
+  const auto children = doc.documentElement().childNodes();
+  ASSERT_EQ(children.size(), 2u);  // blank text between elements is not kept
+  EXPECT_EQ(children[0].nodeType(), DOMNodeType::NODE_COMMENT);
+  EXPECT_EQ(children[0].nodeName(), "#comment");
+  EXPECT_EQ(children[0].nodeValue(), " mine ");
+  EXPECT_FALSE(children[0].isElement());
+  EXPECT_FALSE(children[0].getAttribute("Name"));
+  EXPECT_TRUE(children[1].isElement());
+  const auto li = children[1].selectSingleNode("li");
+  EXPECT_EQ(li.getAttribute("Name"), "x");
+  EXPECT_FALSE(li.getAttribute("URL"));  // absent is not the same as empty
+  EXPECT_EQ(children[1].childNodes().back().nodeName(), "#text");
+}
+
+TEST_F(XmlFiles, DeclarationIsKeptOnlyWhenTheDocumentHasOne) {
+  Write("in.xml", "<?xml version=\"1.0\"?><playlist/>");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("in.xml")));
+  ASSERT_TRUE(doc.save(PathOf("out.xml")));
+  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\"?><playlist/>");
+}
+
+TEST_F(XmlFiles, FailedSaveReportsAndKeepsTheOldFile) {
+  DOMDocument doc = BuildPlayList({{"g", {}}});
+  EXPECT_FALSE(doc.save(PathOf("no-such-folder/list.xml")));
+  fs::create_directory(dir_ / "taken");
+  Write("taken/keep", "old");
+  EXPECT_FALSE(doc.save(PathOf("taken")));
+  EXPECT_EQ(Read("taken/keep"), "old");
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(XmlFiles, BackslashesInPathsAreFolderSeparators) {
+  fs::create_directory(dir_ / "zephskin");
+  ASSERT_TRUE(BuildPlayList({}).save(dir_.string() + "\\zephskin\\zephplaylist.xml"));
+  EXPECT_EQ(Read("zephskin/zephplaylist.xml"), "<playlist/>");
+  DOMDocument doc;
+  EXPECT_TRUE(doc.load(dir_.string() + "\\zephskin\\zephplaylist.xml"));
+}
+
+TEST(XmlTree, SelectNodesFollowsTheContext) {
+  DOMDocument doc = BuildPlayList({{"A", {{"x", "1"}, {"y", "2"}}}, {"B", {{"z", "3"}}}});
+  const auto groups = doc.selectNodes("/playlist/ul");
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[1].selectNodes("li").size(), 1u);
+  EXPECT_EQ(groups[0].selectNodes("li").size(), 2u);
+  EXPECT_EQ(groups[0].selectSingleNode("Class").getAttribute("Name"), "A");
+  EXPECT_EQ(groups[0].selectNodes("*").size(), 3u);
+  EXPECT_EQ(groups[0].selectNodes("/playlist").front(), doc.documentElement());
+  EXPECT_EQ(groups[0].selectNodes("li/..").size(), 1u);
+  EXPECT_TRUE(groups[0].selectNodes("//li").empty());
+  EXPECT_FALSE(groups[0].selectSingleNode("Class/Class"));
+  EXPECT_TRUE(DOMNode().selectNodes("li").empty());
+}
+
+TEST(XmlTree, AppendChildMovesAndRefusesImpossibleTrees) {
+  DOMDocument doc;
+  DOMNode a = doc.createElement("a");
+  DOMNode b = doc.createElement("b");
+  DOMNode c = doc.createElement("c");
+  EXPECT_EQ(a.appendChild(b), b);
+  EXPECT_EQ(b.appendChild(c), c);
+  EXPECT_FALSE(c.appendChild(a)) << "would make a cycle";
+  EXPECT_FALSE(a.appendChild(a));
+  EXPECT_FALSE(a.appendChild(DOMNode()));
+  EXPECT_FALSE(a.appendChild(doc.asNode()));
+
+  EXPECT_EQ(a.appendChild(c), c);  // moved, not copied
+  EXPECT_TRUE(b.childNodes().empty());
+  EXPECT_EQ(c.parentNode(), a);
+
+  EXPECT_EQ(doc.appendChild(a), a);
+  EXPECT_FALSE(doc.appendChild(doc.createElement("second")));
+  EXPECT_EQ(doc.appendChild(a), a) << "re-appending the root keeps one root";
+  EXPECT_EQ(doc.childNodes().size(), 1u);
+  EXPECT_EQ(doc.documentElement(), a);
+  EXPECT_FALSE(doc.createElement("bad name"));
+  EXPECT_FALSE(doc.createElement(""));
+}
+
+TEST_F(XmlFiles, SetAttributeReplacesInPlace) {
+  DOMDocument doc;
+  DOMNode li = doc.createElement("li");
+  EXPECT_TRUE(li.setAttribute("Name", "x"));
+  EXPECT_TRUE(li.setAttribute("URL", "u"));
+  EXPECT_TRUE(li.setAttribute("Name", "y"));
+  EXPECT_FALSE(li.setAttribute("no good", "z"));
+  EXPECT_FALSE(DOMNode().setAttribute("Name", "z"));
+  doc.appendChild(li);
+  ASSERT_TRUE(doc.save(PathOf("li.xml")));
+  EXPECT_EQ(Read("li.xml"), "<li Name=\"y\" URL=\"u\"/>");
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "shell/playlist_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/platform_fixture.h"
+
+namespace {
+
+using playlist_file::Group;
+using playlist_file::Item;
+
+// The play list's members the file needs, over plain vectors.
+struct FakeList {
+  std::vector<Group> groups;
+  void AddNode(const std::string& text) { groups.push_back({text, {}}); }
+  void AddItem(int node, const std::string& name, const std::string& url) {
+    if (node >= 0 && node < NodesCount()) groups[static_cast<std::size_t>(node)].items.push_back({name, url});
+  }
+  int NodesCount() const { return static_cast<int>(groups.size()); }
+  std::string NodeText(int i) const { return groups[static_cast<std::size_t>(i)].name; }
+  int ItemsCount(int i) const { return static_cast<int>(groups[static_cast<std::size_t>(i)].items.size()); }
+  std::string ItemName(int i, int j) const { return Entry(i, j).name; }
+  std::string ItemURL(int i, int j) const { return Entry(i, j).url; }
+  const Item& Entry(int i, int j) const {
+    return groups[static_cast<std::size_t>(i)].items[static_cast<std::size_t>(j)];
+  }
+};
+
+class PlayListFileTest : public testsupport::PlatformFixture {
+ protected:
+  std::string Path() const { return ProgramPath("zephskin/zephplaylist.xml").string(); }
+  void SetUp() override {
+    PlatformFixture::SetUp();
+    std::filesystem::create_directories(ProgramPath("zephskin"));
+  }
+  std::vector<Group> Load(const std::string& bytes) {
+    WriteProgramFile("zephskin/zephplaylist.xml", bytes);
+    FakeList list;
+    playlist_file::LoadPlayList(list, Path());
+    return list.groups;
+  }
+  std::vector<Group> RoundTrip(const std::vector<Group>& groups) {
+    FakeList saved{groups};
+    EXPECT_TRUE(playlist_file::SavePlayList(saved, Path()));
+    FakeList loaded;
+    playlist_file::LoadPlayList(loaded, Path());
+    return loaded.groups;
+  }
+};
+
+TEST_F(PlayListFileTest, WritesTheDocumentOnOneLine) {
+  FakeList list{{{"A", {{"x", "u1"}, {"y", "u2"}}}, {"B", {}}}};
+  ASSERT_TRUE(playlist_file::SavePlayList(list, Path()));
+  EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"),
+            "<playlist><ul><Class Name=\"A\"/><li Name=\"x\" URL=\"u1\"/><li Name=\"y\" URL=\"u2\"/></ul>"
+            "<ul><Class Name=\"B\"/></ul></playlist>");
+  ASSERT_TRUE(playlist_file::SavePlayList(FakeList{}, Path()));
+  EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), "<playlist/>");
+}
+
+TEST_F(PlayListFileTest, RoundTrips) {
+  const std::vector<std::vector<Group>> cases = {
+      {},
+      {{"Empty group", {}}},
+      {{"Same", {{"a", "u"}}}, {"Same", {{"a", "u"}, {"a", "u"}}}},
+      {{"Quotes \"' <tags> & more", {{"R&B <live>", "http://h/play.asp?id=1&t=2&x=\"y\""}}}},
+      {{"电影 第一部", {{"第1集", "http://h/kolt/电影.asp?名=值"}}}},
+      {{"", {{"", ""}}}},
+      {{"Tab\there", {{"Line\nbreak", "Carriage\r\nreturn"}}}},
+      {{"  blanks  ", {{" a ", "  "}}}},
+      {{"]]> --> <!--", {{"&amp;", "&#10;"}}}},
+  };
+  for (const auto& groups : cases) {
+    SCOPED_TRACE(testing::PrintToString(groups.size()) + (groups.empty() ? "" : " " + groups[0].name));
+    EXPECT_EQ(RoundTrip(groups), groups);
+  }
+}
+
+TEST_F(PlayListFileTest, CharactersXmlCannotHoldAreDropped) {
+  const std::string bad = std::string("a\x01") + "b\x1f" + "c\xEF\xBF\xBE" + "d\xFF" + "e\xC3";
+  EXPECT_EQ(playlist_file::XmlSafe(bad), "abcde");
+  EXPECT_EQ(playlist_file::XmlSafe("\t\n\r ok 电影"), "\t\n\r ok 电影");
+  EXPECT_EQ(playlist_file::XmlSafe("\xED\xA0\x80x\xC0\x80y"), "xy");  // surrogate, overlong
+  EXPECT_EQ(RoundTrip({{bad, {{bad, bad}}}}), (std::vector<Group>{{"abcde", {{"abcde", "abcde"}}}}));
+}
+
+TEST_F(PlayListFileTest, AppendsToWhatTheListHolds) {
+  WriteProgramFile("zephskin/zephplaylist.xml",
+                   "<playlist><ul><Class Name=\"F\"/><li Name=\"a\" URL=\"u\"/></ul></playlist>");
+  FakeList list{{{"Kept", {}}}};
+  playlist_file::LoadPlayList(list, Path());
+  EXPECT_EQ(list.groups, (std::vector<Group>{{"Kept", {}}, {"F", {{"a", "u"}}}}));
+}
+
+TEST_F(PlayListFileTest, MissingBrokenOrForeignFilesLoadNothing) {
+  FakeList list;
+  playlist_file::LoadPlayList(list, Path());
+  EXPECT_TRUE(list.groups.empty());
+  const std::vector<std::string> files = {
+      "",
+      "not xml at all",
+      "<playlist><ul><Class Name=\"A\"/>",
+      "<playlist><ul><Class Name=\"A\"/></ul></playlist><playlist/>",
+      "<other><ul><Class Name=\"A\"/></ul></other>",
+      "<root><playlist><ul><Class Name=\"A\"/></ul></playlist></root>",
+      std::string("\0\1\2\3", 4),
+  };
+  for (const auto& bytes : files) {
+    SCOPED_TRACE(bytes);
+    EXPECT_TRUE(Load(bytes).empty());
+  }
+}
+
+TEST_F(PlayListFileTest, SkipsEntriesTheSaverNeverWrites) {
+  const auto groups = Load(
+      "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<playlist>\n"
+      "  <ul><li Name=\"orphan\" URL=\"o\"/></ul>\n"
+      "  <ul><Class/><li Name=\"orphan\" URL=\"o\"/></ul>\n"
+      "  text<!-- note --><?pi x?>\n"
+      "  <ol><Class Name=\"wrong tag\"/></ol>\n"
+      "  <ul><li Name=\"before\" URL=\"b\"/><Class Name=\"G\"/><Class Name=\"second\"/>"
+      "<li URL=\"no name\"/><li Name=\"no url\"/><li Name=\"ok\" URL=\"u\" Extra=\"e\"/>"
+      "<item Name=\"n\" URL=\"u\"/><li Name=\"ok2\" URL=\"u2\"><sub/></li></ul>\n"
+      "  <ul><Class Name=\"H\"/></ul>\n"
+      "</playlist>\n");
+  EXPECT_EQ(groups, (std::vector<Group>{{"G", {{"before", "b"}, {"ok", "u"}, {"ok2", "u2"}}}, {"H", {}}}));
+}
+
+TEST_F(PlayListFileTest, FailedSaveReportsAndKeepsTheOldFile) {
+  const std::string old = "<playlist><ul><Class Name=\"Old\"/></ul></playlist>";
+  WriteProgramFile("zephskin/zephplaylist.xml", old);
+  FakeList list{{{"New", {}}}};
+  // A path under a folder that does not exist cannot be written.
+  EXPECT_FALSE(playlist_file::SavePlayList(list, ProgramPath("nowhere/zephplaylist.xml").string()));
+  // A folder that refuses new files: the temporary file cannot be made, nothing changes.
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0555), 0);
+    EXPECT_FALSE(playlist_file::SavePlayList(list, Path()));
+    ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0755), 0);
+    EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), old);
+  }
+  // The target is a folder: it cannot be replaced.
+  std::filesystem::create_directories(ProgramPath("zephskin/dir.xml"));
+  EXPECT_FALSE(playlist_file::SavePlayList(list, ProgramPath("zephskin/dir.xml").string()));
+  EXPECT_TRUE(std::filesystem::is_directory(ProgramPath("zephskin/dir.xml")));
+  std::vector<std::string> leftovers;
+  for (const auto& entry : std::filesystem::directory_iterator(ProgramPath("zephskin"))) {
+    leftovers.push_back(entry.path().filename().string());
+  }
+  std::sort(leftovers.begin(), leftovers.end());
+  EXPECT_EQ(leftovers, (std::vector<std::string>{"dir.xml", "zephplaylist.xml"}));
+}
+
+TEST_F(PlayListFileTest, BackslashPathsAsTheWindowPassesThem) {
+  FakeList list{{{"A", {{"x", "u"}}}}};
+  const std::string path = programFolder.string() + "\\zephskin\\zephplaylist.xml";
+  ASSERT_TRUE(playlist_file::SavePlayList(list, path));
+  FakeList loaded;
+  playlist_file::LoadPlayList(loaded, path);
+  EXPECT_EQ(loaded.groups, list.groups);
+}
+
+}  // namespace

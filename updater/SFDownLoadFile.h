@@ -1,0 +1,38 @@
+#pragma once
+// Fetches one http address into one local file, block by block, yielding to the message
+// loop after every block so that the window stays responsive.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Update {
+
+class SFDownLoadFile {
+ public:
+  static constexpr std::uint32_t kBlockSize = 8192;
+
+  // Raised only when the call asks for events, in this order within one call.
+  std::function<void(std::int32_t dwFileTotalLen)> QueryFileInfo;
+  std::function<void(std::int32_t dwRecivedLen)> Loading;
+  std::function<void()> Complete;
+
+  // True only when the whole announced body arrived and is in strSaveFile. The body goes
+  // to a scratch file beside it first, so a failed transfer leaves strSaveFile as it was.
+  // Linux keeps no hidden attribute: bHidden is accepted for the callers' sake.
+  bool DownLoadFile(std::string strURLFile, std::string strSaveFile, bool bHidden, bool bRaiseEvent);
+
+  // The status code of the last response (0 when none came), whatever the result.
+  int LastStatus() const { return lastStatus_; }
+
+  // The owner is going away: a running transfer stops after its current block.
+  void Cancel() { cancelled_ = true; }
+
+ private:
+  bool Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents);
+
+  bool busy_ = false;
+  bool cancelled_ = false;
+  int lastStatus_ = 0;
+};
+
+}  // namespace Update

@@ -1,0 +1,43 @@
+#pragma once
+// A skinned horizontal progress bar drawn from the four slices of bitmap 101.
+#include <cstdint>
+
+#include "platform/forms/picture.h"
+#include "platform/forms/property_bag.h"
+#include "platform/forms/user_control.h"
+
+namespace Update {
+
+class SFProgressBar : public forms::UserControl {
+ public:
+  static constexpr std::int32_t kDefMin = 0;
+  static constexpr std::int32_t kDefMax = 100;
+  static constexpr std::int32_t kDefValue = 0;
+  static constexpr double kHeightTwips = 150;
+
+  SFProgressBar();
+
+  // A setter refuses a value that would break 0 <= Min < Max, Min <= Value <= Max.
+  std::int32_t Min() const { return m_Min; }
+  void Min(std::int32_t New_Min);
+  std::int32_t Max() const { return m_Max; }
+  void Max(std::int32_t New_Max);
+  std::int32_t Value() const { return m_Value; }
+  void Value(std::int32_t New_Value);
+
+  void UserControl_InitProperties() override;
+  void UserControl_ReadProperties(forms::PropertyBag& PropBag) override;
+  void UserControl_WriteProperties(forms::PropertyBag& PropBag) override;
+  void UserControl_Resize() override;
+  void UserControl_Paint() override;
+
+ private:
+  void DrawBar();
+
+  forms::Picture m_Parts;
+  std::int32_t m_Min = 0;
+  std::int32_t m_Max = 0;  // 0 until the properties exist
+  std::int32_t m_Value = 0;
+};
+
+}  // namespace Update

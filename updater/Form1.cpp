@@ -197,17 +197,9 @@ void Form1::m_DownFile_QueryFileInfo(std::int32_t dwFileTotalLen) { SFProgressBa
 
 void Form1::m_DownFile_Loading(std::int32_t dwRecivedLen) { SFProgressBar1->Value(dwRecivedLen); }
 
-void Form1::Image1_MouseDown(int Button, int, float X, float Y) {
+void Form1::Image1_MouseDown(int, int, float, float) {
   MousePointer(forms::vbCustom);
   ReleaseCapture();
-  // The move loop swallows the release; the window is told of it now so that it does not
-  // route the next press to the background as if this button were still held.
-  const UINT release = Button == forms::vbRightButton ? WM_RBUTTONUP
-                       : Button == forms::vbMiddleButton ? WM_MBUTTONUP
-                                                         : WM_LBUTTONUP;
-  const int x = static_cast<int>(ScaleToPixels(Image1.Left() + X));
-  const int y = static_cast<int>(ScaleToPixels(Image1.Top() + Y));
-  SendMessageA(hWnd(), release, 0, MAKELPARAM(x, y));
   SendMessageA(hWnd(), WM_SYSCOMMAND, SC_DRAGMOVE, 0);
 }
 

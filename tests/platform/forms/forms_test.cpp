@@ -363,36 +363,71 @@ TEST_F(FormsTest, ClickNeedsPressAndReleaseOnTheSameReceiver) {
   EXPECT_TRUE(f.hits.empty());
 }
 
-TEST_F(FormsTest, AfterAMoveLoopTookTheReleaseTheMouseIsFreeAgain) {
-  class Draggable : public forms::Form {
-   public:
-    Draggable() : Form("Draggable") {
-      ScaleMode(forms::vbPixels);
-      BorderStyle(0);
-      Move(0, 0, 200 * 15, 100 * 15);
-      background.BackStyle(forms::vbTransparent);
-      background.Move(0, 0, 200, 100);
-      button.BackStyle(forms::vbTransparent);
-      button.Move(150, 10, 20, 20);
-      background.MouseDown = [this](int, int, float, float) {
-        ReleaseCapture();
-        SendMessageA(hWnd(), WM_SYSCOMMAND, SC_DRAGMOVE, 0);
-      };
-      button.MouseMove = [this](int, int, float, float) { ++buttonMoves; };
-    }
-    int buttonMoves = 0;
-    forms::Label background{this, "background"};
-    forms::Label button{this, "button"};
-  };
-  Draggable& f = forms::Get<Draggable>();
-  f.Show();
-  platform::InjectMouseDown(10, 10);
-  platform::InjectMouseMove(30, 40);
-  platform::InjectMouseUp(30, 40);
-  EXPECT_DOUBLE_EQ(f.Left(), 20 * 15) << "the window was dragged";
-  platform::InjectMouseMove(20 + 160, 30 + 20);  // over the button, in screen pixels
-  EXPECT_EQ(f.buttonMoves, 1);
+// A borderless form dragged by its background the way the programs do it: the press hands
+// the window to the system's move loop, which takes the release.
+class DraggableForm : public forms::Form {
+ public:
+  DraggableForm() : Form("DraggableForm") {
+    ScaleMode(forms::vbPixels);
+    BorderStyle(0);
+    Move(0, 0, 200 * 15, 100 * 15);
+    background.BackStyle(forms::vbTransparent);
+    background.Move(0, 0, 200, 100);
+    button.BackStyle(forms::vbTransparent);
+    button.Move(150, 10, 20, 20);
+    background.MouseDown = [this](int Button, int, float, float) {
+      log.push_back("background down " + std::to_string(Button));
+      ReleaseCapture();
+      SendMessageA(hWnd(), WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+    };
+    button.MouseDown = [this](int Button, int, float, float) { log.push_back("button down " + std::to_string(Button)); };
+    button.MouseMove = [this](int, int, float, float) { log.push_back("button move"); };
+    button.MouseUp = [this](int Button, int, float, float) { log.push_back("button up " + std::to_string(Button)); };
+    button.Click = [this] { log.push_back("button click"); };
+  }
+  std::vector<std::string> log;
+  forms::Label background{this, "background"};
+  forms::Label button{this, "button"};
+};
+
+class DragTest : public FormsTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Presses the background at (10, 10) with the button under test and lets go at (30, 40).
+  DraggableForm& Dragged() {
+    DraggableForm& f = forms::Get<DraggableForm>();
+    f.Show();
+    platform::InjectMouseMove(10, 10);
+    platform::InjectMouseDown(10, 10, GetParam());
+    platform::InjectMouseMove(20, 25);
+    platform::InjectMouseMove(30, 40);
+    platform::InjectMouseUp(30, 40, GetParam());
+    return f;
+  }
+};
+
+TEST_P(DragTest, TheFormFollowsUntilTheButtonComesUpAndNoMore) {
+  DraggableForm& f = Dragged();
+  EXPECT_DOUBLE_EQ(f.Left(), 20 * 15);
+  EXPECT_DOUBLE_EQ(f.Top(), 30 * 15);
+  platform::InjectMouseMove(300, 300);
+  EXPECT_DOUBLE_EQ(f.Left(), 20 * 15);
+  EXPECT_DOUBLE_EQ(f.Top(), 30 * 15);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"background down " + std::to_string(GetParam())}));
 }
+
+TEST_P(DragTest, TheNextPressGoesToWhatIsUnderThePointer) {
+  DraggableForm& f = Dragged();
+  f.log.clear();
+  platform::AdvanceTime(1000);  // no double click
+  const POINT overButton{20 + 160, 30 + 20};  // screen pixels, the form now at (20, 30)
+  platform::InjectMouseDown(overButton.x, overButton.y);
+  platform::InjectMouseUp(overButton.x, overButton.y);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"button down 1", "button up 1", "button click"}));
+  platform::InjectMouseMove(overButton.x + 1, overButton.y);
+  EXPECT_DOUBLE_EQ(f.Left(), 20 * 15) << "the window stays put";
+}
+
+INSTANTIATE_TEST_SUITE_P(AnyButton, DragTest, ::testing::Values(forms::vbLeftButton, forms::vbRightButton, forms::vbMiddleButton));
 
 TEST_F(FormsTest, MouseCoordinatesAreInTheReceiversScale) {
   class TwipsForm : public forms::Form {

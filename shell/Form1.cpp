@@ -1,10 +1,17 @@
 #include "shell/Form1.h"
 
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "platform/base/arith.h"
 #include "platform/forms/runtime.h"
 #include "platform/ini/ini.h"
+#include "shell/play_links.h"
+#include "shell/playlist_file.h"
+#include "shell/tan.h"
+#include "shell/yijian.h"
+#include "shell/配置信息.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
 #include "shell/无边框窗体最大化.h"
@@ -32,6 +39,19 @@ std::string ReadSetting(std::string& buffer, const char* section, const char* ke
   GetPrivateProfileStringA(section, key, "", buffer, kSettingBufferSize, file);
   return buffer.substr(0, buffer.find('\0'));
 }
+
+// A statement of the pop-up tick that fails is passed over; the next one still runs.
+template <class F>
+void Skip(F&& statement) {
+  try {
+    statement();
+  } catch (const forms::EndProgram&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+constexpr const char* kChannelPath = "/kolt/pindao.asp?id=66";
 
 void ShowPlaceholder(forms::WebBrowser& view, const char* name, const std::string& page) {
   view.Navigate(page);
@@ -66,6 +86,51 @@ Form1::Form1() : Form("Form1") {
   W2.Visible(false);
   W3.Visible(false);
   tj.Visible(false);
+
+  Timer8.Interval(1000);
+  Timer8.Enabled(false);
+  vip.ScaleMode(forms::vbTwips);
+  vip3.BackColor(0x404040);
+  vip3.ScaleMode(forms::vbTwips);
+  vip3.Height(495);
+  Label5.Caption("缓冲倒计时：");
+  Label5.BackStyle(0);
+  Label5.ForeColor(0x808080);
+  Label5.Width(975);
+  tip.BackStyle(0);
+  tip.ForeColor(0x00FFFF);
+
+  BindEvents();
+}
+
+void Form1::BindEvents() {
+  T4.Timer = [this] { T4_Timer(); };
+  T6.Timer = [this] { T6_Timer(); };
+  Timer8.Timer = [this] { Timer8_Timer(); };
+  vip3.Resize = [this] { vip3_Resize(); };
+
+  ListWeb.BeforeNavigate2 = [this](const platform::Dispatch&, std::string& URL, long&, std::string&, std::string&,
+                                   std::string&, bool& Cancel) { ListWeb_BeforeNavigate2(URL, Cancel); };
+  PlayWeb.BeforeNavigate2 = [this](const platform::Dispatch&, std::string& URL, long&, std::string&, std::string&,
+                                   std::string&, bool& Cancel) { PlayWeb_BeforeNavigate2(URL, Cancel); };
+  W3.BeforeNavigate2 = [this](const platform::Dispatch&, std::string& URL, long&, std::string&, std::string&,
+                              std::string&, bool& Cancel) { W3_BeforeNavigate2(URL, Cancel); };
+  W2.BeforeNavigate2 = [this](const platform::Dispatch&, std::string& URL, long&, std::string&, std::string&,
+                              std::string&, bool& Cancel) { W2_BeforeNavigate2(URL, Cancel); };
+  W2.NewWindow2 = [this](platform::Dispatch& ppDisp, bool& Cancel) { W2_NewWindow2(ppDisp, Cancel); };
+  PlayWeb.DocumentComplete = [this](const platform::Dispatch& pDisp, const std::string&) {
+    PlayWeb_DocumentComplete(pDisp);
+  };
+  // No view ever shows a script-error or other dialog.
+  for (forms::WebBrowser* view : {&ListWeb, &W2, &W3, &PlayWeb}) {
+    view->DownloadBegin = [view] { view->Silent(true); };
+  }
+
+  SFPlayList1->MouseDown = [this](int Button) { SFPlayList1_MouseDown(Button); };
+  SFPlayList1->MouseUp = [this](int Button) { SFPlayList1_MouseUp(Button); };
+  SFPlayList1->MouseMove = [this](int Button, int Shift, float X, float Y) {
+    SFPlayList1_MouseMove(Button, Shift, X, Y);
+  };
 }
 
 void Form1::Form1_Form_Load() {
@@ -108,9 +173,171 @@ void Form1::ReadSettings() {
               " tui=" + tuichu.Caption() + " huangchong=" + huangchong.Caption() + " da=" + da.Caption());
 }
 
-void Form1::LoadPlayList(const std::string& /*path*/) {
-  // The play-list file is read here by a later change; until then the list starts empty.
+void Form1::LoadPlayList(const std::string& path) { playlist_file::LoadPlayList(*SFPlayList1, path); }
+
+bool Form1::SavePlayList(const std::string& path) { return playlist_file::SavePlayList(*SFPlayList1, path); }
+
+// ---- start pages, pop-ups and the countdown ----
+
+void Form1::T4_Timer() {
+  T4.Enabled(false);
+  const std::string base = dizhi.Caption();
+  ListWeb.Navigate(base + "/kolt/");
+  qvod.Navigate(base + "/kolt/js/ads/qvodad.html");
+  PlayWeb.Navigate(base + kChannelPath);
 }
+
+void Form1::T6_Timer() {
+  // The counters move before the opening, so a pop-up that cannot open still starts the
+  // next wait.
+  if (const auto page = play_links::PopupTick(PopupTickCount, PopupShown)) OpenPopup(*page);
+}
+
+void Form1::OpenPopup(std::string_view path) {
+  Skip([&] { forms::Get<class tan>().W.Navigate(dizhi.Caption() + std::string(path)); });
+  Skip([&] { forms::Get<class tan>().Show(0, this); });
+}
+
+void Form1::广告倒计时() {
+  if (huangchong.Caption() != "1") return;
+  // A length that is no positive number would leave the overlay over the player for good.
+  const auto seconds = play_links::CountdownSeconds(da.Caption());
+  if (!seconds) return;
+  AdSecondsLeft = *seconds;
+  Timer8.Interval(1000);
+  Timer8.Enabled(true);
+  vip.Visible(true);
+}
+
+void Form1::Timer8_Timer() {
+  const play_links::CountdownStep step = play_links::CountdownTick(AdSecondsLeft);
+  tip.Caption(step.caption);
+  if (step.finished) {
+    vip.Visible(false);
+    Timer8.Enabled(false);
+  }
+}
+
+void Form1::vip3_Resize() {
+  Label5.Left((vip3.ScaleWidth() - Label5.Width()) / 2);
+  tip.Left(Label5.Left() + 900);
+}
+
+// ---- links of the web views ----
+
+bool Form1::IsPlayUrl(const std::string& url) const { return play_links::IsPlayUrl(url); }
+
+std::string Form1::GetPlayScheme(const std::string& url) const { return play_links::GetPlayScheme(url); }
+
+void Form1::ListWeb_BeforeNavigate2(std::string& URL, bool& Cancel) {
+  const auto commands = play_links::CommandsOf(play_links::View::ListWeb, URL);
+  if (commands.guestBook) {
+    Cancel = true;
+    forms::Get<yijian>().Show(0, this);
+  }
+  if (commands.play) {
+    Cancel = true;
+    const std::string address = play_links::RewritePlayUrl(URL, dizhi.Caption());
+    配置信息::KillPlayers();
+    广告倒计时();
+    trace::Line("Form1: plays " + address);
+    W3.Navigate(address);
+    W3.Visible(true);
+    Button2_Click(0);
+  }
+  // The navigation was cancelled, so the view still holds the page the link was on.
+  play_links::HarvestInto(*SFPlayList1, ListWeb.Document().get(), URL, dizhi.Caption());
+}
+
+void Form1::PlayWeb_BeforeNavigate2(std::string& URL, bool& Cancel) {
+  const auto commands = play_links::CommandsOf(play_links::View::PlayWeb, URL);
+  if (commands.close) {
+    Cancel = true;
+    W3.Visible(false);
+    配置信息::KillPlayers();
+  }
+  if (commands.switchList) {
+    Cancel = true;
+    URL = play_links::RewriteCommandPlay(URL, dizhi.Caption());
+    Button2_Click(1);
+    ListWeb.Navigate(URL);
+  }
+}
+
+void Form1::W3_BeforeNavigate2(std::string& URL, bool& Cancel) {
+  if (!play_links::CommandsOf(play_links::View::W3, URL).close) return;
+  Cancel = true;
+  配置信息::KillPlayers();
+  W3.Visible(false);
+  PlayWeb.Navigate(dizhi.Caption() + kChannelPath);
+  ListWeb.Refresh();
+}
+
+void Form1::W2_BeforeNavigate2(std::string& URL, bool& Cancel) {
+  const auto commands = play_links::CommandsOf(play_links::View::W2, URL);
+  if (commands.close) {
+    Cancel = true;
+    W3.Visible(false);
+    配置信息::KillPlayers();
+  }
+  if (commands.hideTabs) {
+    Cancel = true;
+    W2.Visible(false);
+  }
+}
+
+// The tab pages' pop-ups load, unseen, in tj.
+void Form1::W2_NewWindow2(platform::Dispatch& ppDisp, bool& /*Cancel*/) {
+  ppDisp = tj.Object();
+  tj.Visible(false);
+}
+
+// The channel page sits flush in its pane: no scroll bar, no border.
+void Form1::PlayWeb_DocumentComplete(const platform::Dispatch& pDisp) {
+  if (!(pDisp == PlayWeb.Object())) return;
+  const auto document = PlayWeb.Document();
+  const auto body = document ? document->body() : nullptr;
+  if (!body) return;
+  body->setScroll("no");
+  body->style().setBorder("0px");
+}
+
+void Form1::Button2_Click(int Index) {
+  switch (Index) {
+    case 0: Picture1.Visible(false); break;
+    case 1:
+      Picture1.Visible(true);
+      W2.Visible(false);
+      if (!W3.Visible()) 配置信息::KillPlayers();
+      break;
+    case 2:
+    case 3:
+      Picture1.Visible(true);
+      W2.Visible(true);
+      W2.ZOrder(0);
+      W2.Navigate(dizhi.Caption() + (Index == 2 ? "/kolt/tv/" : "/kolt/tj/"));
+      break;
+    default: break;
+  }
+}
+
+// ---- the play list ----
+
+void Form1::SFPlayList1_MouseDown(int /*Button*/) {
+  配置信息::KillPlayers();
+  广告倒计时();
+  // Harvested items are stored rewritten: the address plays as it is.
+  const std::string address = SFPlayList1->ItemURL(SFPlayList1->SelNodeIndex(), SFPlayList1->SelItemIndex());
+  trace::Line("Form1: plays " + address);
+  W3.Navigate(address);
+  W3.Visible(true);
+  MousePointer(0);
+}
+
+void Form1::SFPlayList1_MouseUp(int /*Button*/) { MousePointer(0); }
+
+void Form1::SFPlayList1_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) { MousePointer(0); }
+
 
 MaxSize MaximisedSize(double screenWidthTwips, double screenHeightTwips, double taskbarTwips) {
   return {platform::CLng(screenWidthTwips / platform::kTwipsPerPixel),

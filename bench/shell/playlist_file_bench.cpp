@@ -30,7 +30,7 @@ int main() {
     source.AddNode("第" + std::to_string(i) + "部 Film & \"Friends\"");
     for (int j = 0; j < kItems; ++j) {
       source.AddItem(i, "第" + std::to_string(j + 1) + "集",
-                     "http://127.0.0.1:8642/kolt/film/" + std::to_string(i) + ".asp?part=" + std::to_string(j) + "&q=1");
+                     "http://127.0.0.1:8642/kolt/film/" + std::to_string(i) + ".asp?ep=" + std::to_string(j) + "&q=1");
     }
   }
   if (!playlist_file::SavePlayList(source, path)) {

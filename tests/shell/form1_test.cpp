@@ -80,7 +80,8 @@ TEST_F(Form1Test, LoadShowsThePlaceholderAndArmsTheStartPages) {
   }
   EXPECT_TRUE(form.ListWeb.Silent());
   EXPECT_TRUE(form.PlayWeb.Silent());
-  EXPECT_FALSE(form.W2.Silent());
+  // Not set by the load: W2's own DownloadBegin turns it silent with its placeholder.
+  EXPECT_TRUE(form.W2.Silent());
   for (forms::WebBrowser* view : {&form.W3, &form.qvod, &form.tj}) EXPECT_FALSE(view->Document());
   EXPECT_FALSE(form.W2.Visible());
   EXPECT_FALSE(form.W3.Visible());

@@ -1,0 +1,3 @@
+#include "shell/yijian.h"
+
+yijian::yijian() : Form("yijian") { BorderStyle(0); }

@@ -54,6 +54,7 @@ Form1::Form1() : Form("Form1") {
   ShowInTaskbar(false);
   StartUpPosition(forms::vbStartUpScreen);
   Caption("Form1");
+  Icon(WindowIcon());
   Width(4920);
   Height(2385);
 

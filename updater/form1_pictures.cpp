@@ -9,6 +9,7 @@
 namespace Update {
 namespace {
 
+constexpr int kIconId = 1;
 constexpr int kBandHeight = 24;
 constexpr COLORREF kBandTop = RGB(0x3C, 0x8C, 0xD2);
 constexpr COLORREF kBandBottom = RGB(0x2A, 0x6F, 0xB0);
@@ -73,5 +74,7 @@ forms::Picture CrossPicture() {
   }
   return ToPicture(std::move(s));
 }
+
+forms::Picture WindowIcon() { return platform::LoadResPicture(kIconId, vbResIcon); }
 
 }  // namespace Update

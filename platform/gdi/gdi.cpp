@@ -473,8 +473,10 @@ bool InRoundRect(long long px, long long py, long long x1, long long y1, long lo
   if (cy < 2 * y1 + h) dy = 2 * y1 + h - cy;
   if (cy > 2 * y2 - h) dy = cy - (2 * y2 - h);
   if (dx == 0 || dy == 0) return true;
-  // (dx / w)^2 + (dy / h)^2 < 1
-  return dx * dx * h * h + dy * dy * w * w < w * w * h * h;
+  // (dx / w)^2 + (dy / h)^2 < 1, in 128 bits: the terms of a screen-wide rounding pass 2^63.
+  using Wide = __int128;
+  const Wide w2 = Wide{w} * w, h2 = Wide{h} * h;
+  return Wide{dx} * dx * h2 + Wide{dy} * dy * w2 < w2 * h2;
 }
 
 HRGN NewRegion(int x1, int y1, int x2, int y2, int w, int h) {
@@ -489,12 +491,20 @@ HRGN NewRegion(int x1, int y1, int x2, int y2, int w, int h) {
   rgn->data.top = y1;
   rgn->data.rows.resize(static_cast<std::size_t>(y2 - y1));
   for (int y = y1; y < y2; ++y) {
-    // Each row is one run: the rounding only trims its ends.
-    int a = x1, b = x2;
+    // Each row is one run: the rounding trims as many pixels from either end, and across
+    // the left half a pixel is outside until the first one inside.
+    int a = x1;
     if (w > 0 && h > 0) {
-      while (a < b && !InRoundRect(a, y, x1, y1, x2, y2, w, h)) ++a;
-      while (b > a && !InRoundRect(b - 1, y, x1, y1, x2, y2, w, h)) --b;
+      int hi = x1 + (x2 - x1 + 1) / 2;
+      while (a < hi) {
+        const int mid = a + (hi - a) / 2;
+        if (InRoundRect(mid, y, x1, y1, x2, y2, w, h))
+          hi = mid;
+        else
+          a = mid + 1;
+      }
     }
+    const int b = x2 - (a - x1);
     if (a < b) rgn->data.rows[static_cast<std::size_t>(y - y1)].emplace_back(a, b);
   }
   return RegisterAs<HRGN>(std::move(rgn));

@@ -24,6 +24,7 @@ constexpr int kProbeTimeoutMs = 3000;
 constexpr long kConnectTimeoutS = 30;
 // A transfer that moves nothing for this long is broken.
 constexpr long kStallTimeoutS = 60;
+constexpr long kMaxRedirects = 20;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -58,6 +59,18 @@ struct FdCloser {
     if (fd >= 0) close(fd);
   }
 };
+
+// What every transfer shares: http and https only, redirects followed a bounded number of
+// times (a redirect loop fails instead of running on), no signals.
+void SetCommonOptions(CURL* e, const char* url) {
+  curl_easy_setopt(e, CURLOPT_URL, url);
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+}
 
 bool ConnectWithin(const addrinfo& ai, int timeoutMs) {
   FdCloser sock{socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol)};
@@ -251,12 +264,7 @@ bool SetupEasy(Request& r, const char* url) {
   r.multi = curl_multi_init();
   if (!r.easy || !r.multi) return false;
   CURL* e = r.easy;
-  curl_easy_setopt(e, CURLOPT_URL, url);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+  SetCommonOptions(e, url);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallTimeoutS);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -399,12 +407,7 @@ std::string Inet::OpenURL(const std::string& url) {
   if (!easy) return {};
   std::string body;
   CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+  SetCommonOptions(e, url.c_str());
   if (RequestTimeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, RequestTimeout);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);

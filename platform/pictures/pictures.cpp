@@ -62,6 +62,24 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes) {
 
 int Himetric(int pixels) { return MulDiv(pixels, 2540, 96); }
 
+HICON AddIcon(IconImage image) {
+  State& s = S();
+  const std::uintptr_t id = s.nextIcon;
+  s.nextIcon += 4;
+  s.icons.emplace(id, std::move(image));
+  return reinterpret_cast<HICON>(id);
+}
+
+PicturePtr ResourcePicture(const ResourceBitmap& r, int type) {
+  if (type == vbResIcon) {
+    IconImage image;
+    if (!pictures::DecodeIco(r.bytes, r.size, &image)) return nullptr;
+    return Picture::FromIcon(AddIcon(std::move(image)), true);
+  }
+  auto surface = pictures::DecodeBmp(r.bytes, r.size);
+  return surface ? Picture::FromBitmap(CreateBitmapFromSurface(std::move(surface))) : nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> Picture::FromBitmap(HBITMAP bmp) {
@@ -132,15 +150,14 @@ std::vector<std::string> ResourcePrograms() {
 }
 
 PicturePtr LoadResPicture(int id, int type) {
-  if (type != vbResBitmap) return nullptr;
+  if (type != vbResBitmap && type != vbResIcon) return nullptr;
   const auto& tables = Tables();
   const std::string& program = S().program;
   auto it = program.empty() ? (tables.size() == 1 ? tables.begin() : tables.end()) : tables.find(program);
   if (it == tables.end()) return nullptr;
   for (const ResourceBitmap& r : it->second) {
     if (r.id != id) continue;
-    auto surface = pictures::DecodeBmp(r.bytes, r.size);
-    return surface ? Picture::FromBitmap(CreateBitmapFromSurface(std::move(surface))) : nullptr;
+    if (PicturePtr p = ResourcePicture(r, type)) return p;
   }
   return nullptr;
 }
@@ -166,11 +183,7 @@ HICON ExtractIconA(const void*, const char* path, UINT index) {
   std::vector<unsigned char> bytes;
   IconImage image;
   if (!ReadFile(file, &bytes) || !pictures::DecodeIco(bytes.data(), bytes.size(), &image)) return nullptr;
-  State& s = S();
-  const std::uintptr_t id = s.nextIcon;
-  s.nextIcon += 4;
-  s.icons.emplace(id, std::move(image));
-  return reinterpret_cast<HICON>(id);
+  return AddIcon(std::move(image));
 }
 
 BOOL DestroyIcon(HICON icon) { return platform::S().icons.erase(reinterpret_cast<std::uintptr_t>(icon)) ? TRUE : FALSE; }

@@ -14,6 +14,7 @@ inline constexpr int vbPicTypeNone = 0;
 inline constexpr int vbPicTypeBitmap = 1;
 inline constexpr int vbPicTypeIcon = 3;
 inline constexpr int vbResBitmap = 0;
+inline constexpr int vbResIcon = 1;
 
 // Icons (shell32/user32 vocabulary). The path is in the ANSI code page; a UTF-8 path that
 // names an existing file is taken as it is. Index 0 is the file's icon; 0 when the file
@@ -61,15 +62,17 @@ PicturePtr LoadPicture(const std::string& path);
 // Decodes a JPEG or BMP image in memory; null when it is neither or is damaged.
 std::shared_ptr<Surface> DecodeImage(const unsigned char* data, std::size_t size);
 
-// LoadResPicture: a bitmap of the current program's compiled-in table; null for another
-// type or an unknown id.
+// LoadResPicture: a bitmap (vbResBitmap) or an icon (vbResIcon) of the current program's
+// compiled-in table; null for another type or an unknown id. An icon picture owns its icon,
+// the image nearest the platform's large-icon size.
 PicturePtr LoadResPicture(int id, int type = vbResBitmap);
 
 // The compiled-in tables. Each program's resource library registers its table at start-up;
 // LoadResPicture reads the table chosen with SetResourceProgram, or the only one linked in.
+// Bitmaps and icons have ids of their own: the bytes tell which an entry is.
 struct ResourceBitmap {
   int id;
-  const unsigned char* bytes;  // a BMP file
+  const unsigned char* bytes;  // a BMP file, or an ICO file for an icon
   std::size_t size;
 };
 bool RegisterProgramBitmaps(const char* program, const ResourceBitmap* table, std::size_t count);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 #include "platform/windows/windows.h"
 
 namespace platform {
@@ -29,15 +31,24 @@ std::vector<NOTIFYICONDATAA>::iterator FindIcon(DWORD hWnd, UINT uID) {
   return std::find_if(icons.begin(), icons.end(), [&](const NOTIFYICONDATAA& d) { return d.hWnd == hWnd && d.uID == uID; });
 }
 
+// The shell keeps a text field only up to its last byte, which it makes the terminating
+// NUL (never leaving half a character), so a kept record always reads as a string.
+template <std::size_t N>
+void CopyText(char (&to)[N], const char (&from)[N]) {
+  std::memcpy(to, from, N);
+  if (std::memchr(to, '\0', N) != nullptr) return;
+  to[AnsiPrefix(std::string_view(to, N), N - 1).size()] = '\0';
+}
+
 void ApplyFields(NOTIFYICONDATAA& icon, const NOTIFYICONDATAA& from) {
   if (from.uFlags & NIF_MESSAGE) icon.uCallbackMessage = from.uCallbackMessage;
   if (from.uFlags & NIF_ICON) icon.hIcon = from.hIcon;
-  if (from.uFlags & NIF_TIP) std::memcpy(icon.szTip, from.szTip, sizeof icon.szTip);
+  if (from.uFlags & NIF_TIP) CopyText(icon.szTip, from.szTip);
   if (from.uFlags & NIF_STATE)
     icon.dwState = (icon.dwState & ~from.dwStateMask) | (from.dwState & from.dwStateMask);
   if (from.uFlags & NIF_INFO) {
-    std::memcpy(icon.szInfo, from.szInfo, sizeof icon.szInfo);
-    std::memcpy(icon.szInfoTitle, from.szInfoTitle, sizeof icon.szInfoTitle);
+    CopyText(icon.szInfo, from.szInfo);
+    CopyText(icon.szInfoTitle, from.szInfoTitle);
     icon.uTimeout = from.uTimeout;
     icon.dwInfoFlags = from.dwInfoFlags;
   }

@@ -95,12 +95,15 @@ bool MoveLoopActive() {
   return s.moveLoop.hWnd != nullptr;
 }
 
-// The loop only runs while the left button is down, and a maximised window stays put.
+// The loop runs while the button that began it stays down, whichever button that is, so a
+// drag started with the right button ends on its own release instead of sticking to the
+// pointer. Without a button held there is nothing to drag, and a maximised window stays put.
 void StartMoveLoop(HWND hWnd) {
   State& s = S();
   Window* w = Find(hWnd);
-  if (!w || w->maximized || !(s.buttons & MK_LBUTTON)) return;
-  s.moveLoop = MoveLoop{hWnd, s.cursor, w->rect};
+  const WPARAM held = s.buttons & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+  if (!w || w->maximized || !held) return;
+  s.moveLoop = MoveLoop{hWnd, s.cursor, w->rect, held};
   s.capture = nullptr;
   s.implicitCapture = false;
 }
@@ -189,7 +192,10 @@ void InjectMouseMove(int x, int y) {
 void InjectMouseDown(int x, int y, int button) {
   State& s = S();
   s.cursor = POINT{x, y};
-  if (MoveLoopActive()) return;
+  if (MoveLoopActive()) {
+    s.buttons |= ButtonBit(button);  // consumed by the loop
+    return;
+  }
   UpdateHover(s.cursor);
   s.buttons |= ButtonBit(button);
   const HWND target = Target(s.cursor);
@@ -215,10 +221,9 @@ void InjectMouseUp(int x, int y, int button) {
   State& s = S();
   s.cursor = POINT{x, y};
   if (MoveLoopActive()) {
-    if (ButtonBit(button) == MK_LBUTTON) {
-      s.buttons &= ~MK_LBUTTON;
-      EndMoveLoop();  // the release ends the loop and is consumed by it
-    }
+    // Every release during the loop is consumed by it; the one of its own button ends it.
+    s.buttons &= ~ButtonBit(button);
+    if (s.moveLoop.buttons & ButtonBit(button)) EndMoveLoop();
     return;
   }
   UpdateHover(s.cursor);

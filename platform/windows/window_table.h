@@ -53,6 +53,7 @@ struct MoveLoop {
   HWND hWnd = nullptr;
   POINT startCursor{};
   RECT startRect{};
+  WPARAM buttons = 0;  // MK_* held when the loop began: releasing any of them ends it
 };
 
 struct State {

@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/pictures.h"
 #include "platform/windows/windows.h"
+#include "tests/controls/hosted_control_fixture.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ constexpr int kWidth = 250;   // the list's client width
 constexpr int kHeight = 150;  // and height, in pixels
 constexpr int kW = kWidth;    // the list area's right edge while the bar is hidden
 
-std::optional<forms::PropertyBag>& NextBag() {
-  static std::optional<forms::PropertyBag> bag;
-  return bag;
-}
+using controltest::NextBag;
 
 class HostForm : public forms::Form {
  public:
@@ -36,53 +34,17 @@ class HostForm : public forms::Form {
   forms::UserControlHost<SFPlayList> List{this, "SFPlayList1", NextBag()};
 };
 
-class PlayListControl : public ::testing::Test {
+class PlayListControl : public controltest::HostedControlTest<HostForm> {
  protected:
-  void SetUp() override {
-    platform::ResetPlatform();
-    platform::UseVirtualClock(1000);
-    platform::SetScreenSize(800, 600);
-    NextBag().reset();
-  }
-  void TearDown() override {
-    NextBag().reset();
-    platform::ResetPlatform();
-  }
-
-  HostForm& Host() {
-    HostForm& form = forms::Get<HostForm>();
-    form.Show();
-    return form;
-  }
+  HWND ControlWindow() override { return List().hwnd(); }
   SFPlayList& List() { return *Host().List; }
   SFVScrollBar& Bar() { return *List().SFVScrollBar1; }
 
-  POINT ToScreen(int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(List().hwnd(), &p);
-    return p;
-  }
-  void Move(int x, int y) {
-    const POINT p = ToScreen(x, y);
-    platform::InjectMouseMove(p.x, p.y);
-  }
-  void Press(int x, int y) {
-    Move(x, y);
-    const POINT p = ToScreen(x, y);
-    platform::InjectMouseDown(p.x, p.y);
-  }
-  void Release(int x, int y) {
-    const POINT p = ToScreen(x, y);
-    platform::InjectMouseUp(p.x, p.y);
-  }
   void Click(int x, int y) {
     Press(x, y);
     Release(x, y);
   }
-  void Wheel(int delta) {
-    const POINT p = ToScreen(50, 50);
-    platform::InjectWheel(p.x, p.y, delta);
-  }
+  void Wheel(int delta) { WheelAt(50, 50, delta); }
   COLORREF Pixel(int x, int y) { return platform::WindowSurface(List().hwnd())->Pixel(x, y); }
 
   // Group "A" (open) with items "a0", "a1"; then collapsed groups "B", "C" below.

@@ -11,17 +11,14 @@
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/pictures.h"
 #include "platform/windows/windows.h"
+#include "tests/controls/hosted_control_fixture.h"
 
 namespace {
 
 namespace Image = ScrollBarRules::Image;
 using ScrollBarRules::Part;
 
-// The bag the next host form places its bar from (none: a new instance).
-std::optional<forms::PropertyBag>& NextBag() {
-  static std::optional<forms::PropertyBag> bag;
-  return bag;
-}
+using controltest::NextBag;
 
 class HostForm : public forms::Form {
  public:
@@ -38,48 +35,11 @@ class HostForm : public forms::Form {
   std::vector<LONG> scrolls;  // Value at each Scroll
 };
 
-class ScrollBarControl : public ::testing::Test {
+class ScrollBarControl : public controltest::HostedControlTest<HostForm> {
  protected:
-  void SetUp() override {
-    platform::ResetPlatform();
-    platform::UseVirtualClock(1000);
-    platform::SetScreenSize(800, 600);
-    NextBag().reset();
-  }
-  void TearDown() override {
-    NextBag().reset();
-    platform::ResetPlatform();
-  }
-
-  HostForm& Host() {
-    HostForm& form = forms::Get<HostForm>();
-    form.Show();
-    return form;
-  }
+  HWND ControlWindow() override { return Bar().hwnd(); }
   SFVScrollBar& Bar() { return *Host().Bar; }
-  POINT ToScreen(int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(Bar().hwnd(), &p);
-    return p;
-  }
-  void Move(int x, int y) {
-    const POINT p = ToScreen(x, y);
-    platform::InjectMouseMove(p.x, p.y);
-  }
-  // The cursor arrives over the part before the button goes down, as a hand would.
-  void Press(int x, int y) {
-    Move(x, y);
-    const POINT p = ToScreen(x, y);
-    platform::InjectMouseDown(p.x, p.y);
-  }
-  void Release(int x, int y) {
-    const POINT p = ToScreen(x, y);
-    platform::InjectMouseUp(p.x, p.y);
-  }
-  void Wheel(int delta) {
-    const POINT p = ToScreen(8, 100);
-    platform::InjectWheel(p.x, p.y, delta);
-  }
+  void Wheel(int delta) { WheelAt(8, 100, delta); }
 };
 
 TEST_F(ScrollBarControl, HeldArrowStepsAtPressAfterDelayThenRepeatsAndStopsAtMin) {

@@ -61,13 +61,13 @@ class UpdaterWindowTest : public updatertest::UpdaterFixture {
     platform::InjectMouseDown(p.x, p.y, button);
     platform::InjectMouseUp(p.x, p.y, button);
   }
-  static void Drag(POINT client, int dx, int dy) {
+  static void Drag(POINT client, int dx, int dy, int button = 1) {
     const POINT p = OnScreen(client);
     platform::InjectMouseMove(p.x, p.y);
-    platform::InjectMouseDown(p.x, p.y);
+    platform::InjectMouseDown(p.x, p.y, button);
     platform::InjectMouseMove(p.x + dx / 2, p.y + dy / 2);
     platform::InjectMouseMove(p.x + dx, p.y + dy);
-    platform::InjectMouseUp(p.x + dx, p.y + dy);
+    platform::InjectMouseUp(p.x + dx, p.y + dy, button);
   }
   static bool Tray(UINT mouseMessage) { return platform::InjectTrayMouse(Window().hWnd(), 0, mouseMessage); }
   static std::string Tip(const NOTIFYICONDATAA& n) {
@@ -98,15 +98,17 @@ TEST_F(UpdaterWindowTest, ProgressShowsWhileThePackageArrives) {
   EXPECT_EQ(values.front() % 8192, 0);
 }
 
-TEST_F(UpdaterWindowTest, BackgroundDragsButtonsDoNot) {
-  RECT start{}, afterDrag{}, afterCross{};
+TEST_F(UpdaterWindowTest, BackgroundDragsWithAnyButtonButtonsDoNot) {
+  RECT start{}, afterLeftDrag{}, afterRightDrag{}, afterCross{};
   bool coverVisible = false;
   LoopProbe probe({[&] {
     if (!Downloading()) return false;
     start = Rect();
     Drag(kBackground, 30, 20);
-    afterDrag = Rect();
+    afterLeftDrag = Rect();
     EXPECT_EQ(Window().MousePointer(), forms::vbCustom);
+    Drag(kBackground, -10, 5, 2);
+    afterRightDrag = Rect();
     Drag(kCross, 40, 40);
     Drag(kMinimise, 40, 40);
     afterCross = Rect();
@@ -115,11 +117,31 @@ TEST_F(UpdaterWindowTest, BackgroundDragsButtonsDoNot) {
   }});
   RunUpdater();
   ASSERT_TRUE(probe.Done());
-  EXPECT_EQ(afterDrag.left - start.left, 30);
-  EXPECT_EQ(afterDrag.top - start.top, 20);
-  EXPECT_EQ(afterCross, afterDrag);
+  EXPECT_EQ(afterLeftDrag.left - start.left, 30);
+  EXPECT_EQ(afterLeftDrag.top - start.top, 20);
+  EXPECT_EQ(afterRightDrag.left - afterLeftDrag.left, -10);
+  EXPECT_EQ(afterRightDrag.top - afterLeftDrag.top, 5);
+  EXPECT_EQ(afterCross, afterRightDrag);
   EXPECT_TRUE(coverVisible) << "the cross has no action, and a press dragged off the button is no click";
   EXPECT_TRUE(platform::TrayCallLog().empty());
+}
+
+TEST_F(UpdaterWindowTest, AfterADragTheMinimiseButtonClicksAtOnce) {
+  bool visibleAfterClick = true;
+  LoopProbe probe({[&] {
+    if (!Downloading()) return false;
+    Drag(kBackground, 30, 20);
+    const POINT p = OnScreen(kMinimise);
+    platform::AdvanceVirtualClock(GetDoubleClickTime() + 1);
+    platform::InjectMouseDown(p.x, p.y);  // no movement in between
+    platform::InjectMouseUp(p.x, p.y);
+    visibleAfterClick = Window().Visible();
+    return true;
+  }});
+  RunUpdater();
+  ASSERT_TRUE(probe.Done());
+  EXPECT_FALSE(visibleAfterClick);
+  EXPECT_FALSE(platform::TrayCallLog().empty());
 }
 
 TEST_F(UpdaterWindowTest, MinimiseButtonHoverFollowsItsNeighbours) {
@@ -148,6 +170,8 @@ TEST_F(UpdaterWindowTest, TrayIconTogglesAndItsMenuShowsTheWindow) {
         log.push_back(std::string("minimised, visible ") + (Window().Visible() ? "yes" : "no"));
         const NOTIFYICONDATAA* icon = platform::FindTrayIcon(Window().hWnd(), 0);
         if (icon) log.push_back("icon " + Tip(*icon));
+        if (icon && icon->hIcon != 0 && Window().Icon() && platform::UnpackIcon(icon->hIcon) == Window().Icon()->Icon())
+          log.push_back("the window's icon");
         Tray(WM_LBUTTONUP);
         log.push_back(std::string("left click, visible ") + (Window().Visible() ? "yes" : "no"));
         Click(kMinimise);
@@ -186,6 +210,7 @@ TEST_F(UpdaterWindowTest, TrayIconTogglesAndItsMenuShowsTheWindow) {
   EXPECT_EQ(log, (std::vector<std::string>{
                      "minimised, visible no",
                      "icon 最小化升级",
+                     "the window's icon",
                      "left click, visible yes",
                      "icons 1 最小化升级",
                      "主窗口, visible yes",

@@ -380,7 +380,9 @@ class DraggableForm : public forms::Form {
       ReleaseCapture();
       SendMessageA(hWnd(), WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     };
-    button.MouseDown = [this](int Button, int, float, float) { log.push_back("button down " + std::to_string(Button)); };
+    button.MouseDown = [this](int Button, int, float, float) {
+      log.push_back("button down " + std::to_string(Button));
+    };
     button.MouseMove = [this](int, int, float, float) { log.push_back("button move"); };
     button.MouseUp = [this](int Button, int, float, float) { log.push_back("button up " + std::to_string(Button)); };
     button.Click = [this] { log.push_back("button click"); };
@@ -420,14 +422,15 @@ TEST_P(DragTest, TheNextPressGoesToWhatIsUnderThePointer) {
   f.log.clear();
   platform::AdvanceTime(1000);  // no double click
   const POINT overButton{20 + 160, 30 + 20};  // screen pixels, the form now at (20, 30)
-  platform::InjectMouseDown(overButton.x, overButton.y);
+  platform::InjectMouseDown(overButton.x, overButton.y);  // no movement since the drag
   platform::InjectMouseUp(overButton.x, overButton.y);
-  EXPECT_EQ(f.log, (std::vector<std::string>{"button down 1", "button up 1", "button click"}));
   platform::InjectMouseMove(overButton.x + 1, overButton.y);
+  EXPECT_EQ(f.log, (std::vector<std::string>{"button down 1", "button up 1", "button click", "button move"}));
   EXPECT_DOUBLE_EQ(f.Left(), 20 * 15) << "the window stays put";
 }
 
-INSTANTIATE_TEST_SUITE_P(AnyButton, DragTest, ::testing::Values(forms::vbLeftButton, forms::vbRightButton, forms::vbMiddleButton));
+INSTANTIATE_TEST_SUITE_P(AnyButton, DragTest,
+                         ::testing::Values(forms::vbLeftButton, forms::vbRightButton, forms::vbMiddleButton));
 
 TEST_F(FormsTest, MouseCoordinatesAreInTheReceiversScale) {
   class TwipsForm : public forms::Form {

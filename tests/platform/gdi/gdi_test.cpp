@@ -190,6 +190,26 @@ TEST_F(GdiTest, RegionsExcludeRightAndBottomEdges) {
   DeleteObject(rect);
 }
 
+// A rounding as large as the rectangle: a circle whose arithmetic passes 64 bits.
+TEST_F(GdiTest, LargeRoundRegionIsACircle) {
+  constexpr int kSide = 1 << 16;
+  HRGN circle = CreateRoundRectRgn(0, 0, kSide, kSide, kSide, kSide);
+  ASSERT_NE(circle, nullptr);
+  struct Probe {
+    int x, y;
+    bool in;
+  };
+  // 23167.5 and 23177.5 from the centre on both axes lie 32763.7 and 32777.9 away.
+  const Probe probes[] = {
+      {kSide / 2, 0, true},          {0, kSide / 2, true},           {0, 0, false},
+      {kSide - 1, kSide - 1, false}, {9600, 9600, true},             {9590, 9590, false},
+      {kSide - 1 - 9600, 9600, true}, {kSide - 1 - 9590, kSide - 1 - 9590, false},
+  };
+  for (const auto& p : probes) EXPECT_EQ(PtInRegion(circle, p.x, p.y) != 0, p.in) << p.x << "," << p.y;
+  EXPECT_EQ(platform::RegionBounds(circle), (RECT{0, 0, kSide, kSide}));
+  DeleteObject(circle);
+}
+
 TEST_F(GdiTest, StretchBltTakesTheNearestSourcePixel) {
   MemDc src(2, 2), dst(4, 5);
   src.S().SetPixel(0, 0, RGB(10, 0, 0));

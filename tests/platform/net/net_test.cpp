@@ -199,6 +199,31 @@ TEST_F(NetTest, MissingLengthAndErrorStatuses) {
   InternetCloseHandle(root);
 }
 
+TEST_F(NetTest, RedirectsAreFollowedButALoopFails) {
+  Server().WriteFile("down/pkg.bin", Pattern(100));
+  const auto redirect = [](const std::string& to) {
+    return [to](const httplib::Request&, httplib::Response& res) { res.set_redirect(to); };
+  };
+  Server().Handle("/moved", redirect("/down/pkg.bin"));
+  Server().Handle("/loop", redirect("/loop"));
+
+  Inet inet;
+  EXPECT_EQ(inet.OpenURL(Url("/moved")), Pattern(100));
+  EXPECT_EQ(inet.StatusCode(), 200);
+  EXPECT_EQ(inet.OpenURL(Url("/loop")), "");
+  EXPECT_TRUE(inet.Failed());
+
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/moved").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_STATUS_CODE), "200");
+  EXPECT_EQ(QueryText(req, HTTP_QUERY_CONTENT_LENGTH), "100");
+  EXPECT_EQ(ReadAll(req).body, Pattern(100));
+  EXPECT_EQ(InternetOpenUrlA(root, Url("/loop").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0), nullptr);
+  InternetCloseHandle(root);
+  EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
 TEST_F(NetTest, BodyCutMidwayHandsOutWhatArrivedThenFails) {
   Server().ServeCut("/cut", 20000, Pattern(10000));
   HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);

@@ -423,6 +423,37 @@ TEST_F(ScrollBarStripTest, ThumbHasCapsAndAnEvenMiddle) {
   EXPECT_EQ(Rows(50, 1), Rows(51, 1));
 }
 
+TEST_F(PicturesTest, CompiledInIconsAndBitmapsHaveIdsOfTheirOwn) {
+  static const Bytes icon =
+      Ico({{16, 24, DibIcon(16, RGB(0, 255, 0), Nowhere)}, {32, 24, DibIcon(32, RGB(9, 8, 7), Corner)}});
+  static const Bytes bitmap = TopDownBmp32(4, 3, Pattern);
+  static const platform::ResourceBitmap table[] = {{7, icon.data(), icon.size()}, {7, bitmap.data(), bitmap.size()}};
+  static const bool registered = platform::RegisterProgramBitmaps("IconTest", table, 2);
+  ASSERT_TRUE(registered);
+  platform::SetResourceProgram("IconTest");
+
+  PicturePtr i = platform::LoadResPicture(7, vbResIcon);
+  ASSERT_TRUE(i);
+  EXPECT_EQ(i->Type(), vbPicTypeIcon);
+  const platform::IconImage* image = platform::GetIconImage(i->Icon());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixels->Width(), 32) << "the large icon";
+  EXPECT_EQ(image->pixels->Pixel(5, 5), RGB(9, 8, 7));
+  EXPECT_EQ(image->alpha[0], 0);
+  EXPECT_EQ(image->alpha[1], 255);
+
+  PicturePtr b = platform::LoadResPicture(7);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->Type(), vbPicTypeBitmap);
+  EXPECT_EQ(b->PixelWidth(), 4);
+
+  EXPECT_FALSE(platform::LoadResPicture(8, vbResIcon));
+  EXPECT_FALSE(platform::LoadResPicture(7, 2));  // no cursors
+  const HICON handle = i->Icon();
+  i.reset();
+  EXPECT_FALSE(platform::GetIconImage(handle)) << "the picture owned its icon";
+}
+
 TEST_F(PicturesTest, ResourceLookup) {
   platform::SetResourceProgram("zephplayer");
   EXPECT_TRUE(platform::LoadResPicture(103));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/windows.h"
 #include "tests/support/platform_fixture.h"
@@ -95,7 +96,7 @@ TEST_F(ShellTest, AddModifyDeleteKeepOneRecordPerWindowAndId) {
   EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, nullptr));
 
   const auto& log = platform::TrayCallLog();
-  ASSERT_EQ(log.size(), 8u - 1u);  // the call without a record is not one
+  ASSERT_EQ(log.size(), 7u);  // the call without a record is not one
   const DWORD messages[] = {NIM_ADD, NIM_ADD, NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_DELETE, NIM_MODIFY};
   const BOOL results[] = {TRUE, FALSE, TRUE, TRUE, TRUE, FALSE, FALSE};
   for (std::size_t i = 0; i < log.size(); ++i) {
@@ -121,6 +122,25 @@ TEST_F(ShellTest, MouseOnTheIconReachesTheWindowAsTheCallbackMessage) {
   Shell_NotifyIconA(NIM_ADD, &silent);
   EXPECT_FALSE(platform::InjectTrayMouse(hWnd, 5, WM_RBUTTONUP));
   EXPECT_EQ(g_messages.size(), 2u);
+}
+
+TEST_F(ShellTest, KeptTextsEndWithinTheirFields) {
+  // Fields filled to the last byte, without a NUL; the tip ends in a double-byte character.
+  const std::string wide = platform::Utf8ToAnsi("中");
+  ASSERT_EQ(wide.size(), 2u);
+  NOTIFYICONDATAA add = Record(NIF_TIP | NIF_INFO, "");
+  std::memcpy(add.szTip, (std::string(126, 'x') + wide).data(), sizeof add.szTip);
+  std::memset(add.szInfo, 'i', sizeof add.szInfo);
+  std::memset(add.szInfoTitle, 't', sizeof add.szInfoTitle);
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &add));
+
+  const NOTIFYICONDATAA* icon = platform::FindTrayIcon(hWnd, 0);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(std::string(icon->szTip), std::string(126, 'x'));  // never half a character
+  EXPECT_EQ(std::string(icon->szInfo), std::string(255, 'i'));
+  EXPECT_EQ(std::string(icon->szInfoTitle), std::string(63, 't'));
+  // The log keeps the record as it was passed.
+  EXPECT_EQ(std::memcmp(&platform::TrayCallLog().back().data, &add, sizeof add), 0);
 }
 
 TEST_F(ShellTest, ResetForgetsIconsAndLog) {

@@ -282,23 +282,48 @@ class MoveLoop : public WindowsTest {
   HWND form = nullptr, strip = nullptr;
 };
 
-TEST_F(MoveLoop, TheWindowFollowsTheCursorUntilTheReleaseWhichTheLoopConsumes) {
-  platform::InjectMouseDown(150, 190);
-  platform::InjectMouseMove(151, 190);  // enters the loop
-  Log().clear();
-  platform::InjectMouseMove(171, 220);
-  platform::InjectMouseMove(131, 200);
-  EXPECT_EQ(Rect(), (RECT{80, 110, 280, 210}));
-  EXPECT_TRUE(Sent(WM_MOUSEMOVE).empty());
-  EXPECT_FALSE(Sent(WM_MOVE, form).empty());
-  platform::InjectMouseUp(131, 200);
-  EXPECT_TRUE(Sent(WM_LBUTTONUP).empty());
-  EXPECT_EQ(GetCapture(), nullptr);
-  platform::InjectMouseMove(300, 300);
-  EXPECT_EQ(Rect(), (RECT{80, 110, 280, 210}));
+TEST_F(MoveLoop, TheWindowFollowsTheCursorUntilItsButtonComesUpAndTheLoopTakesTheRelease) {
+  struct Case {
+    int button;
+    UINT up;
+  };
+  for (const Case c : {Case{1, WM_LBUTTONUP}, Case{2, WM_RBUTTONUP}, Case{4, WM_MBUTTONUP}}) {
+    SCOPED_TRACE(c.button);
+    MoveWindow(form, 100, 100, 200, 100, FALSE);
+    platform::InjectMouseDown(150, 190, c.button);
+    platform::InjectMouseMove(151, 190);  // enters the loop
+    Log().clear();
+    platform::InjectMouseMove(171, 220);
+    platform::InjectMouseMove(131, 200);
+    EXPECT_EQ(Rect(), (RECT{80, 110, 280, 210}));
+    EXPECT_TRUE(Sent(WM_MOUSEMOVE).empty());
+    EXPECT_FALSE(Sent(WM_MOVE, form).empty());
+    platform::InjectMouseUp(131, 200, c.button);
+    EXPECT_TRUE(Sent(c.up).empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+    platform::InjectMouseMove(200, 150);  // over the form, away from the strip
+    EXPECT_EQ(Rect(), (RECT{80, 110, 280, 210}));
+    ASSERT_EQ(Sent(WM_MOUSEMOVE, form).size(), 1u);
+    EXPECT_EQ(Sent(WM_MOUSEMOVE, form)[0].wParam, 0u) << "no button is held any more";
+  }
 }
 
-TEST_F(MoveLoop, WithoutTheLeftButtonOrWhenMaximisedNothingMoves) {
+TEST_F(MoveLoop, AnotherButtonPressedAndReleasedMeanwhileLeavesTheLoopRunning) {
+  platform::InjectMouseDown(150, 190);
+  platform::InjectMouseMove(151, 190);
+  Log().clear();
+  platform::InjectMouseDown(160, 190, 2);
+  platform::InjectMouseUp(160, 190, 2);
+  platform::InjectMouseMove(171, 200);
+  EXPECT_EQ(Rect(), (RECT{120, 110, 320, 210}));
+  EXPECT_TRUE(Sent(WM_RBUTTONDOWN).empty());
+  EXPECT_TRUE(Sent(WM_RBUTTONUP).empty());
+  platform::InjectMouseUp(171, 200);
+  platform::InjectMouseMove(200, 200);
+  EXPECT_EQ(Rect(), (RECT{120, 110, 320, 210}));
+}
+
+TEST_F(MoveLoop, WithoutAButtonHeldOrWhenMaximisedNothingMoves) {
   platform::InjectMouseMove(150, 190);  // the command is sent, but no button is held
   platform::InjectMouseMove(170, 150);
   EXPECT_EQ(Rect(), (RECT{100, 100, 300, 200}));

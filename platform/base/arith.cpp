@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
@@ -10,6 +11,7 @@ int MulDiv(int a, int b, int c) {
   std::int64_t q = num / den;
   const std::int64_t r = num % den;
   if (2 * std::llabs(r) >= std::llabs(den)) q += ((num < 0) != (den < 0)) ? -1 : 1;
+  if (q < std::numeric_limits<int>::min() || q > std::numeric_limits<int>::max()) return -1;
   return static_cast<int>(q);
 }
 

@@ -4,7 +4,8 @@
 
 #include "platform/base/types.h"
 
-// (a * b) / c with a 64-bit intermediate, rounded half away from zero; -1 when c is 0.
+// (a * b) / c with a 64-bit intermediate, rounded half away from zero; -1 when c is 0 or
+// the result does not fit in an int.
 int MulDiv(int a, int b, int c);
 
 namespace platform {

@@ -2,15 +2,28 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace platform {
 namespace {
 
-// One conversion with iconv; an unconvertible sequence is replaced by '?' and skipped.
-std::string Convert(const char* to, const char* from, std::string_view in, std::size_t skipOnError) {
+// Bytes of the bad sequence at the start of a UTF-8 text: its first byte and the
+// continuation bytes that follow it, as many as that byte announces. A character after a
+// cut-off sequence is never swallowed with it.
+std::size_t BadUtf8Length(std::string_view s) {
+  const auto c = static_cast<unsigned char>(s.front());
+  const std::size_t announced = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+  std::size_t n = 1;
+  while (n < announced && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+// A byte that starts no character of code page 936 is bad on its own; what follows it is
+// read afresh.
+std::size_t BadAnsiLength(std::string_view) { return 1; }
+
+// One conversion with iconv; each bad sequence becomes one '?'.
+std::string Convert(const char* to, const char* from, std::string_view in, std::size_t (*badLength)(std::string_view)) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -23,15 +36,8 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
     std::size_t room = sizeof buf;
     std::size_t r = iconv(cd, &src, &left, &dst, &room);
     out.append(buf, static_cast<std::size_t>(dst - buf));
-    if (r == static_cast<std::size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: drop the bad sequence.
-      std::size_t skip = std::min(left, skipOnError);
-      if (skipOnError == 0) {  // UTF-8: skip one whole sequence
-        unsigned char c = static_cast<unsigned char>(*src);
-        skip = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        skip = std::min(left, skip);
-      }
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      const std::size_t skip = badLength(std::string_view(src, left));
       out.push_back('?');
       src += skip;
       left -= skip;
@@ -59,11 +65,8 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 }  // namespace
 
-std::string Utf8ToAnsi(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, 0); }
-std::string AnsiToUtf8(std::string_view ansi) {
-  // A lead byte with a bad trail is one bad character; a lone bad byte is one too.
-  return Convert("UTF-8", "CP936", ansi, 1);
-}
+std::string Utf8ToAnsi(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, BadUtf8Length); }
+std::string AnsiToUtf8(std::string_view ansi) { return Convert("UTF-8", "CP936", ansi, BadAnsiLength); }
 
 std::string_view AnsiPrefix(std::string_view ansi, std::size_t maxBytes) {
   std::size_t pos = 0;
@@ -100,9 +103,8 @@ std::string Right(std::string_view s, std::size_t length) {
 
 std::size_t InStr(std::size_t start, std::string_view s, std::string_view what, bool textCompare) {
   if (start == 0) start = 1;
-  std::size_t from = ByteOffset(s, start - 1);
-  if (from > s.size()) return 0;
-  if (what.empty()) return from <= s.size() && start <= Len(s) + 1 ? start : 0;
+  const std::size_t from = ByteOffset(s, start - 1);
+  if (what.empty()) return start <= Len(s) + 1 ? start : 0;
   std::size_t hit = std::string_view::npos;
   if (!textCompare) {
     hit = s.find(what, from);

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/base/reset.h"
@@ -128,13 +128,9 @@ bool IsProgramFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-long RunFirstExisting(const std::vector<std::string>& candidates) {
-  for (const std::string& path : candidates) {
-    const std::string program = FindProgramFile(path);
-    if (program.empty()) continue;
-    if (long id = Spawn({program}, false)) return id;
-  }
-  return 0;
+long Run(const std::string& path) {
+  const std::string program = FindProgramFile(path);
+  return program.empty() ? 0 : Spawn({program}, false);
 }
 
 }  // namespace
@@ -152,7 +148,7 @@ long LinuxLauncher::Start(const std::string& commandLine, int /*windowStyle: no 
     case LaunchPlan::Kind::kOpenUrl:
       return Spawn(plan.argv, true);
     case LaunchPlan::Kind::kRun:
-      return RunFirstExisting(plan.candidates);
+      return Run(plan.program);
     case LaunchPlan::Kind::kInvalid:
       break;
   }
@@ -188,8 +184,7 @@ LaunchPlan PlanLaunch(std::string_view commandLine) {
   if (path.empty()) return plan;
   std::replace(path.begin(), path.end(), '\\', '/');
   plan.kind = LaunchPlan::Kind::kRun;
-  plan.candidates.push_back(path);
-  if (LowerAscii(path).ends_with(".exe") && path.size() > 4) plan.candidates.push_back(path.substr(0, path.size() - 4));
+  plan.program = std::move(path);
   return plan;
 }
 

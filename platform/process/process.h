@@ -52,7 +52,7 @@ struct LaunchPlan {
   Kind kind = Kind::kInvalid;
   std::string image;                    // kKillByImage: the image name, blanks trimmed
   std::vector<std::string> argv;        // kOpenUrl: the opener and the URL
-  std::vector<std::string> candidates;  // kRun: program paths to try, in order
+  std::string program;                  // kRun: the program's path, "/" separators
 };
 LaunchPlan PlanLaunch(std::string_view commandLine);
 

@@ -449,20 +449,32 @@ std::string DecodeHtml(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 
-std::string StyleProperty(std::string_view style, std::string_view property) {
-  std::string found;
+namespace {
+
+// Calls f(name, value) for each "name: value" declaration of an inline style, both trimmed.
+template <class F>
+void ForEachDeclaration(std::string_view style, F&& f) {
   while (!style.empty()) {
     const auto end = std::min(style.find(';'), style.size());
     const std::string_view declaration = style.substr(0, end);
     style.remove_prefix(std::min(end + 1, style.size()));
     const auto colon = declaration.find(':');
-    if (colon == std::string_view::npos) continue;
-    if (EqualsNoCase(TrimBlanks(declaration.substr(0, colon)), property)) found = TrimBlanks(declaration.substr(colon + 1));
+    if (colon != std::string_view::npos) f(TrimBlanks(declaration.substr(0, colon)), TrimBlanks(declaration.substr(colon + 1)));
   }
+}
+
+}  // namespace
+
+std::string StyleProperty(std::string_view style, std::string_view property) {
+  std::string found;
+  ForEachDeclaration(style, [&](std::string_view name, std::string_view value) {
+    if (EqualsNoCase(name, property)) found = value;
+  });
   return found;
 }
 
 std::string WithStyleProperty(std::string_view style, std::string_view property, std::string_view value) {
+  value = TrimBlanks(value);
   std::string out;
   bool placed = false;
   const auto add = [&out](std::string_view name, std::string_view v) {
@@ -471,21 +483,15 @@ std::string WithStyleProperty(std::string_view style, std::string_view property,
     out += ": ";
     out += v;
   };
-  while (!style.empty()) {
-    const auto end = std::min(style.find(';'), style.size());
-    const std::string_view declaration = style.substr(0, end);
-    style.remove_prefix(std::min(end + 1, style.size()));
-    const auto colon = declaration.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = TrimBlanks(declaration.substr(0, colon));
-    if (EqualsNoCase(name, property)) {
-      if (!placed && !TrimBlanks(value).empty()) add(LowerAscii(property), TrimBlanks(value));
+  ForEachDeclaration(style, [&](std::string_view name, std::string_view old) {
+    if (!EqualsNoCase(name, property)) {
+      add(name, old);
+    } else if (!placed) {
+      if (!value.empty()) add(LowerAscii(property), value);
       placed = true;
-    } else {
-      add(name, TrimBlanks(declaration.substr(colon + 1)));
     }
-  }
-  if (!placed && !TrimBlanks(value).empty()) add(LowerAscii(property), TrimBlanks(value));
+  });
+  if (!placed && !value.empty()) add(LowerAscii(property), value);
   return out;
 }
 

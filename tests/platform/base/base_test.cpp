@@ -11,7 +11,10 @@ namespace {
 TEST(Arith, MulDivRoundsHalfAwayFromZero) {
   struct Case { int a, b, c, want; };
   const Case cases[] = {{7, 1, 2, 4}, {-7, 1, 2, -4}, {5, 1, 3, 2}, {1440, 96, 1440, 96},
-                        {10, 10, -3, -33}, {1, 1, 0, -1}};
+                        {10, 10, -3, -33}, {1, 1, 0, -1},
+                        // A result beyond an int is a failure, as a division by zero is.
+                        {1 << 30, 4, 1, -1}, {-(1 << 30), 4, 1, -1}, {-(1 << 30), 4, 2, -2147483647 - 1},
+                        {-2147483647 - 1, -1, 1, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
   }
@@ -44,6 +47,13 @@ TEST(Text, CodePage936RoundTrip) {
   EXPECT_EQ(platform::AnsiToUtf8(ansi), utf8);
 }
 
+TEST(Text, BadBytesBecomeOneQuestionMarkEach) {
+  EXPECT_EQ(platform::AnsiToUtf8("a\x81"), "a?");         // a lead byte cut off at the end
+  EXPECT_EQ(platform::AnsiToUtf8("\x81 x\xFF"), "? x?");  // no trail after it; a byte that leads nothing
+  EXPECT_EQ(platform::Utf8ToAnsi("a\xFF\xE4\xB8" "b"), "a??b");
+  EXPECT_EQ(platform::Utf8ToAnsi("€"), "\x80");
+}
+
 TEST(Text, AnsiPrefixNeverSplitsACharacter) {
   std::string ansi = platform::Utf8ToAnsi("a中文");  // 1 + 2 + 2 bytes
   EXPECT_EQ(platform::AnsiPrefix(ansi, 2).size(), 1u);
@@ -63,6 +73,10 @@ TEST(Text, RuntimeStringFunctionsCountCharacters) {
   EXPECT_EQ(platform::InStr("xQVODPLAY://a", "qvodplay://", true), 2u);
   EXPECT_EQ(platform::InStr("xQVODPLAY://a", "qvodplay://", false), 0u);
   EXPECT_EQ(platform::InStr(3, "abab", "ab"), 3u);
+  EXPECT_EQ(platform::InStr(4, "abab", "ab"), 0u);
+  EXPECT_EQ(platform::InStr(2, "中文中", "中"), 3u);
+  EXPECT_EQ(platform::InStr(3, "ab", ""), 3u);
+  EXPECT_EQ(platform::InStr(4, "ab", ""), 0u);
   EXPECT_EQ(platform::LCase("ABC中D"), "abc中d");
   EXPECT_EQ(platform::Replace("aXbXc", "X", "--"), "a--b--c");
   EXPECT_EQ(platform::Trim("  a b  "), "a b");

@@ -257,6 +257,28 @@ TEST_F(GdiTest, TransparentBltSkipsTheKeyColour) {
   EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, 0, 2, src.dc, 0, 0, 2, 1, kMagenta));
 }
 
+// A skin piece drawn straight onto a rounded window: the key, the region and the source's
+// edge each leave their pixels alone.
+TEST_F(GdiTest, TransparentBltOntoAWindowKeepsToItsRegion) {
+  constexpr COLORREF kMagenta = RGB(255, 0, 255), kPaper = RGB(9, 9, 9);
+  auto window = std::make_shared<Surface>(6, 6);
+  window->Fill(kPaper);
+  HRGN rgn = CreateRoundRectRgn(0, 0, 6, 6, 4, 4);
+  HDC dc = platform::CreateSurfaceDC(window, rgn);
+  MemDc src(4, 6);
+  Paint(src.S(), RGB(0, 100, 0));
+  src.S().SetPixel(2, 3, kMagenta);
+  // Six columns asked of a four-column source starting at its second: the last two have none.
+  ASSERT_TRUE(TransparentBlt(dc, 0, 0, 6, 6, src.dc, 1, 0, 6, 6, kMagenta));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool drawn = PtInRegion(rgn, x, y) && x + 1 < 4 && !(x == 1 && y == 3);
+      EXPECT_EQ(window->Pixel(x, y), drawn ? src.S().Pixel(x + 1, y) : kPaper) << x << "," << y;
+    }
+  DeleteDC(dc);
+  DeleteObject(rgn);
+}
+
 TEST_F(GdiTest, SelectObjectGivesBackThePreviousObjectOfItsKind) {
   HDC dc = CreateCompatibleDC(nullptr);
   auto stock = platform::SurfaceOf(dc);

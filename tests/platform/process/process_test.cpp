@@ -23,25 +23,25 @@ TEST(LaunchPlan, MapsThePlatformCommands) {
     Kind kind;
     std::string image;
     std::vector<std::string> argv;
-    std::vector<std::string> candidates;
+    std::string program;
   } cases[] = {
-      {"cmd.exe /c taskkill /im QvodPlayer.exe /f", Kind::kKillByImage, "QvodPlayer.exe", {}, {}},
-      {"cmd.exe /c taskkill /im Morvane.exe    /f", Kind::kKillByImage, "Morvane.exe", {}, {}},
-      {"CMD.EXE /C TASKKILL /IM Update.exe /F", Kind::kKillByImage, "Update.exe", {}, {}},
-      {"cmd.exe /c taskkill /im  /f", Kind::kInvalid, "", {}, {}},
+      {"cmd.exe /c taskkill /im QvodPlayer.exe /f", Kind::kKillByImage, "QvodPlayer.exe", {}, ""},
+      {"cmd.exe /c taskkill /im Morvane.exe    /f", Kind::kKillByImage, "Morvane.exe", {}, ""},
+      {"CMD.EXE /C TASKKILL /IM Update.exe /F", Kind::kKillByImage, "Update.exe", {}, ""},
+      {"cmd.exe /c taskkill /im  /f", Kind::kInvalid, "", {}, ""},
       {"C:\\\\Program Files\\\\Internet Explorer\\\\IEXPLORE.exe http://a.b/c d?x=1&y=2",
-       Kind::kOpenUrl, "", {"xdg-open", "http://a.b/c d?x=1&y=2"}, {}},
-      {"/opt/zeph\\update.exe", Kind::kRun, "", {}, {"/opt/zeph/update.exe", "/opt/zeph/update"}},
-      {"/opt/zeph/Setup.EXE", Kind::kRun, "", {}, {"/opt/zeph/Setup.EXE", "/opt/zeph/Setup"}},
-      {"/opt/zeph/run.sh; rm -rf /", Kind::kRun, "", {}, {"/opt/zeph/run.sh; rm -rf /"}},  // no shell ever
-      {"   ", Kind::kInvalid, "", {}, {}},
+       Kind::kOpenUrl, "", {"xdg-open", "http://a.b/c d?x=1&y=2"}, ""},
+      {"/opt/zeph\\update.exe", Kind::kRun, "", {}, "/opt/zeph/update.exe"},
+      {"/opt/zeph/Setup.EXE", Kind::kRun, "", {}, "/opt/zeph/Setup.EXE"},
+      {"/opt/zeph/run.sh; rm -rf /", Kind::kRun, "", {}, "/opt/zeph/run.sh; rm -rf /"},  // no shell ever
+      {"   ", Kind::kInvalid, "", {}, ""},
   };
   for (const auto& c : cases) {
     const platform::LaunchPlan plan = platform::PlanLaunch(c.command);
     EXPECT_EQ(plan.kind, c.kind) << c.command;
     EXPECT_EQ(plan.image, c.image) << c.command;
     EXPECT_EQ(plan.argv, c.argv) << c.command;
-    EXPECT_EQ(plan.candidates, c.candidates) << c.command;
+    EXPECT_EQ(plan.program, c.program) << c.command;
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(ProcessTest, LinuxLauncherFailsQuietly) {
 
 TEST_F(ProcessTest, StartsAProgramAndEndsItByImageName) {
   const std::string name = "zs" + std::to_string(getpid());
-  SleeperCopy(name);  // installed without ".exe": found by the second try
+  SleeperCopy(name);  // installed without ".exe"
   platform::SetLauncher(std::make_shared<platform::LinuxLauncher>());
 
   std::string command = platform::ProgramFolder() + "\\" + name + ".exe";

@@ -2,12 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/base/arith.h"
-#include "platform/base/text.h"
-#include "platform/forms/caption_wrap.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/detail.h"
 #include "platform/forms/form.h"
@@ -18,90 +14,12 @@ namespace forms {
 namespace {
 int Px(double v) { return static_cast<int>(platform::RoundHalfEven(v)); }
 
-constexpr UINT kLineFormat = DT_LEFT | DT_SINGLELINE | DT_NOPREFIX;
-// No label is that wide: a longer line is taken as not fitting without drawing it.
-constexpr std::size_t kMaxLineChars = 1024;
-
-// Lays a caption out in a font on a scratch DC of its own, so that the label's DC sees
-// only the drawing. A line fits a width when drawing it leaves no ink beyond that width.
-class CaptionMeter {
- public:
-  explicit CaptionMeter(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
-    oldFont_ = SelectObject(dc_, font);
-    RECT nowhere{};
-    lineHeight_ = DrawTextA(dc_, "X", 1, &nowhere, kLineFormat);
-    SetTextColor(dc_, RGB(255, 255, 255));
-    SetBkMode(dc_, TRANSPARENT);
-  }
-  ~CaptionMeter() {
-    DropBitmap();
-    SelectObject(dc_, oldFont_);
-    DeleteDC(dc_);
-  }
-  CaptionMeter(const CaptionMeter&) = delete;
-  CaptionMeter& operator=(const CaptionMeter&) = delete;
-
-  int LineHeight() const { return lineHeight_; }
-
-  bool Fits(std::string_view line, int width) {
-    const std::size_t chars = platform::Len(line);
-    if (chars > kMaxLineChars) return false;
-    // No glyph is wider than a line is high, so all of the line's ink lies within reach.
-    const int reach = (static_cast<int>(chars) + 1) * lineHeight_;
-    if (width >= reach) return true;
-    const int room = std::max(width, 0) + reach;
-    platform::Surface* s = Canvas(room);
-    if (!s) return false;
-    for (int y = 0; y < s->Height(); ++y) std::fill(s->Row(y), s->Row(y) + room, COLORREF{0});
-    RECT r{0, 0, room, lineHeight_};
-    DrawTextA(dc_, std::string(line).c_str(), -1, &r, kLineFormat);
-    for (int y = 0; y < s->Height(); ++y) {
-      const COLORREF* row = s->Row(y);
-      if (std::any_of(row + std::max(width, 0), row + room, [](COLORREF c) { return c != 0; })) return false;
-    }
-    return true;
-  }
-
- private:
-  // A surface at least room pixels wide, selected into the scratch DC; null when the
-  // platform cannot make one that large.
-  platform::Surface* Canvas(int room) {
-    if (!bitmap_ || platform::SurfaceOf(dc_)->Width() < room) {
-      DropBitmap();
-      bitmap_ = CreateCompatibleBitmap(dc_, room, lineHeight_);
-      if (!bitmap_) return nullptr;
-      oldBitmap_ = SelectObject(dc_, bitmap_);
-    }
-    return platform::SurfaceOf(dc_).get();
-  }
-  void DropBitmap() {
-    if (bitmap_) DeleteObject(SelectObject(dc_, oldBitmap_));
-    bitmap_ = nullptr;
-  }
-
-  HDC dc_;
-  HFONT oldFont_ = nullptr;
-  HBITMAP bitmap_ = nullptr, oldBitmap_ = nullptr;
-  int lineHeight_ = 0;
-};
-
-// A label taller than one line wraps its caption within its width, line under line.
-void DrawCaption(HDC dc, HFONT font, const std::string& caption, RECT r, UINT align) {
-  CaptionMeter meter(font);
-  const int lineHeight = meter.LineHeight();
-  if (lineHeight <= 0 || r.bottom - r.top <= lineHeight) {
-    DrawTextA(dc, caption.c_str(), -1, &r, align | DT_NOPREFIX);
-    return;
-  }
-  const int width = r.right - r.left;
-  const std::vector<std::string> lines =
-      WrapCaption(caption, [&](std::string_view line) { return meter.Fits(line, width); });
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int top = r.top + static_cast<int>(i) * lineHeight;
-    if (top >= r.bottom) break;
-    RECT line{r.left, top, r.right, std::min<int>(r.bottom, top + lineHeight)};
-    DrawTextA(dc, lines[i].c_str(), -1, &line, align | DT_SINGLELINE | DT_NOPREFIX);
-  }
+// A label taller than one line wraps its caption within its width; a one-line label
+// clips it.
+void DrawCaption(HDC dc, const std::string& caption, RECT r, UINT align) {
+  SIZE line{};
+  const bool tall = GetTextExtentPoint32A(dc, "", 0, &line) && line.cy > 0 && r.bottom - r.top > line.cy;
+  DrawTextA(dc, caption.c_str(), -1, &r, align | DT_NOPREFIX | (tall ? DT_WORDBREAK : 0));
 }
 }  // namespace
 
@@ -153,7 +71,7 @@ void Label::PaintWindowless(HDC dc) {
   SetTextColor(dc, TranslateColor(foreColor_));
   SetBkMode(dc, TRANSPARENT);
   const UINT align = alignment_ == 1 ? DT_RIGHT : alignment_ == 2 ? DT_CENTER : DT_LEFT;
-  DrawCaption(dc, font, caption_, r, align);
+  DrawCaption(dc, caption_, r, align);
   SelectObject(dc, oldFont);
   DeleteObject(font);
 }

@@ -622,6 +622,13 @@ int DrawTextA(HDC hdc, const char* text, int count, RECT* rc, UINT format) {
   return platform::gdi::DrawText(*dc, text, count, rc, format);
 }
 
+BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int count, SIZE* size) {
+  const Dc* dc = FindDc(hdc);
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  *size = platform::gdi::TextExtent(*dc, count ? std::string_view(text, static_cast<std::size_t>(count)) : std::string_view());
+  return TRUE;
+}
+
 int GetDeviceCaps(HDC, int index) { return index == LOGPIXELSX || index == LOGPIXELSY ? 96 : 0; }
 
 COLORREF GetSysColor(int index) {

@@ -21,7 +21,9 @@ inline constexpr UINT DT_LEFT = 0x0000;
 inline constexpr UINT DT_CENTER = 0x0001;
 inline constexpr UINT DT_RIGHT = 0x0002;
 inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_CALCRECT = 0x0400;
 inline constexpr UINT DT_NOPREFIX = 0x0800;
 inline constexpr UINT DT_END_ELLIPSIS = 0x8000;
 
@@ -71,7 +73,12 @@ COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);
 // Text is UTF-8 (the system's strings); count -1 means up to the terminating NUL.
+// DT_WORDBREAK breaks lines at blanks between words and between any two CJK or full-width
+// characters; a word too long for a line stays whole and is clipped. DT_CALCRECT draws
+// nothing: it sets rc's right to fit the widest line and its bottom to fit the last one.
 int DrawTextA(HDC hdc, const char* text, int count, RECT* rc, UINT format);
+// The advance width and the cell height of count bytes of UTF-8 text in the DC's font.
+BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int count, SIZE* size);
 int GetDeviceCaps(HDC hdc, int index);
 COLORREF GetSysColor(int index);
 COLORREF GetPixel(HDC hdc, int x, int y);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,7 +117,8 @@ bool DrawLogOn();
 void Log(std::string line);
 std::string Hex(COLORREF c);
 
-// Text drawing (text.cpp).
+// Text drawing and measuring (text.cpp).
 int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format);
+SIZE TextExtent(const Dc& dc, std::string_view text);
 
 }  // namespace platform::gdi

@@ -1,4 +1,5 @@
-// DrawTextA over FreeType: one face per pixel size, glyphs rendered once and kept.
+// DrawTextA and text measuring over FreeType: one face per pixel size, glyphs rendered
+// once and kept.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "platform/gdi/wrap.h"
 
 namespace platform::gdi {
 namespace {
@@ -200,6 +202,30 @@ int Width(const Line& line, const Style& st) {
   return w;
 }
 
+// Breaks each paragraph into the lines that fit the room.
+std::vector<Line> WrapLines(const std::vector<Line>& paragraphs, int room, const Style& st) {
+  std::vector<Line> lines;
+  std::vector<char32_t> cps;
+  std::vector<int> advances;
+  for (const Line& paragraph : paragraphs) {
+    cps.clear();
+    advances.clear();
+    for (const Char& c : paragraph) {
+      cps.push_back(c.cp);
+      advances.push_back(Fonts().GlyphFor(*st.face, c.cp, st.bold, st.italic).advance);
+    }
+    for (const LineSpan& span : WrapParagraph(cps, advances, room))
+      lines.emplace_back(paragraph.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                         paragraph.begin() + static_cast<std::ptrdiff_t>(span.end));
+  }
+  return lines;
+}
+
+Style StyleOf(const Dc& dc) {
+  const Font& font = dc.font ? *dc.font : *StockFont();
+  return {&Fonts().FaceFor(EmSize(font)), font.weight >= 600, font.italic};
+}
+
 // Cuts a line that is wider than the room and ends it with "...".
 void Ellipsize(Line& line, int room, const Style& st) {
   if (Width(line, st) <= room) return;
@@ -267,20 +293,36 @@ std::string FmtFormat(UINT f) {
 
 int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
   const std::string_view s = count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count));
+  const bool calc = format & DT_CALCRECT;
   const COLORREF color = Resolve(dc.textColor);
-  if (DrawLogOn())
+  // Measuring draws nothing, so it stays out of the draw log.
+  if (!calc && DrawLogOn())
     Log("DrawText '" + std::string(s) + "' " + FmtRect(*rc) + " fmt=" + FmtFormat(format) + " color=" + Hex(color));
-  if (s.empty()) return 0;
+  if (s.empty()) {
+    if (calc) *rc = {rc->left, rc->top, rc->left, rc->top};
+    return 0;
+  }
   const Font& font = dc.font ? *dc.font : *StockFont();
   const int em = EmSize(font);
-  Style st{&Fonts().FaceFor(em), font.weight >= 600, font.italic};
+  const Style st = StyleOf(dc);
   const int lineH = st.face->cell;
-  std::vector<Line> lines = Lines(s, format);
   // Layout arithmetic stays far from overflow whatever rectangle a caller passes.
   constexpr LONG kFar = 1 << 28;
   const RECT r{std::clamp(rc->left, -kFar, kFar), std::clamp(rc->top, -kFar, kFar), std::clamp(rc->right, -kFar, kFar),
                std::clamp(rc->bottom, -kFar, kFar)};
   const int roomW = r.right - r.left, roomH = r.bottom - r.top;
+  std::vector<Line> lines = Lines(s, format);
+  if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) lines = WrapLines(lines, roomW, st);
+  if (format & DT_END_ELLIPSIS)
+    for (Line& line : lines) Ellipsize(line, roomW, st);
+  const int height = static_cast<int>(lines.size()) * lineH;
+
+  if (calc) {
+    int widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, Width(line, st));
+    *rc = {r.left, r.top, r.left + widest, r.top + height};
+    return height;
+  }
 
   int top = r.top;
   const bool vcenter = (format & DT_SINGLELINE) && (format & DT_VCENTER);
@@ -293,15 +335,15 @@ int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
     const Clip clip{dc, *to, box};
     const int thick = std::max(1, em / 14);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      Line& line = lines[i];
-      if (format & DT_END_ELLIPSIS) Ellipsize(line, roomW, st);
+      const Line& line = lines[i];
+      const int lineTop = top + static_cast<int>(i) * lineH;
+      if (lineTop >= box.bottom) break;
       const int w = Width(line, st);
       int x = r.left;
       if (format & DT_CENTER)
         x += (roomW - w) / 2;
       else if (format & DT_RIGHT)
         x = r.right - w;
-      const int lineTop = top + static_cast<int>(i) * lineH;
       const int baseline = lineTop + st.face->ascent;
       if (dc.bkMode == OPAQUE) {
         const COLORREF bk = Resolve(dc.bkColor);
@@ -319,9 +361,16 @@ int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
       }
     }
   }
-  const int height = static_cast<int>(lines.size()) * lineH;
   // Centred text reports how far below the rectangle's top it ends, as the platform does.
   return vcenter ? top - r.top + height : height;
+}
+
+SIZE TextExtent(const Dc& dc, std::string_view text) {
+  const Style st = StyleOf(dc);
+  int width = 0;
+  for (std::size_t i = 0; i < text.size();)
+    width += Fonts().GlyphFor(*st.face, NextCodePoint(text, i), st.bold, st.italic).advance;
+  return {width, st.face->cell};
 }
 
 }  // namespace platform::gdi

@@ -219,6 +219,13 @@ bool ImageNameMatches(std::string_view executableName, std::string_view image) {
   return !image.empty() && WithoutExe(executableName) == WithoutExe(image);
 }
 
+bool ProcessMatchesImage(std::string_view commandName, std::string_view executableName, std::string_view image) {
+  constexpr std::size_t kCommandNameMax = 15;
+  const bool cutExecutableName = commandName.size() == kCommandNameMax &&
+                                 executableName.size() > kCommandNameMax && executableName.starts_with(commandName);
+  return ImageNameMatches(executableName, image) || (!cutExecutableName && ImageNameMatches(commandName, image));
+}
+
 std::vector<int> ProcessesWithImage(std::string_view image) {
   std::vector<int> pids;
   DIR* proc = opendir("/proc");
@@ -229,7 +236,6 @@ std::vector<int> ProcessesWithImage(std::string_view image) {
     const std::string dir = "/proc/" + name;
     std::string comm = ReadSmallFile(dir + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    // The command name is cut to 15 bytes; the executable's own name is not.
     char target[4096];
     const ssize_t n = readlink((dir + "/exe").c_str(), target, sizeof target - 1);
     std::string exeName;
@@ -238,7 +244,7 @@ std::vector<int> ProcessesWithImage(std::string_view image) {
       if (exe.ends_with(" (deleted)")) exe.remove_suffix(10);
       exeName = std::string(exe.substr(exe.rfind('/') + 1));
     }
-    if (ImageNameMatches(comm, image) || ImageNameMatches(exeName, image)) pids.push_back(std::stoi(name));
+    if (ProcessMatchesImage(comm, exeName, image)) pids.push_back(std::stoi(name));
   }
   closedir(proc);
   return pids;

@@ -65,7 +65,12 @@ std::string FindProgramFile(const std::string& path);
 // Whether a process's executable name stands for the image name: equal without regard
 // to ASCII case and to a trailing ".exe" on either side.
 bool ImageNameMatches(std::string_view executableName, std::string_view image);
-// Ids of the processes whose command name or executable's file name matches the image.
+// Whether a process stands for the image, given its command name (cut to 15 bytes by the
+// system) and its executable's file name ("" when unreadable). A command name that is only
+// the executable's longer name cut short is not matched on its own: it would match the
+// prefixes of the name.
+bool ProcessMatchesImage(std::string_view commandName, std::string_view executableName, std::string_view image);
+// Ids of the processes that stand for the image.
 std::vector<int> ProcessesWithImage(std::string_view image);
 
 }  // namespace platform

@@ -127,4 +127,39 @@ TEST_F(LabelTest, ATallLabelWrapsItsCaptionWithinItsWidthAndAOneLineLabelClips) 
   }
 }
 
+// The label draws its caption in one call on its own DC and measures without drawing.
+TEST_F(LabelTest, ACaptionIsOneDrawTextCall) {
+  const int one = LineHeight();
+  const struct {
+    const char* caption;
+    int lines;
+    int alignment;
+    std::string drawn;
+  } cases[] = {
+      {"正在下载更新文件安装包", 1, 0, "DrawText '正在下载更新文件安装包' 10,10,110,@ fmt=0x800 color=0x00000000"},
+      {"正在下载更新文件安装包", 3, 0, "DrawText '正在下载更新文件安装包' 10,10,110,@ fmt=0x810 color=0x00000000"},
+      {"a&b", 2, 2, "DrawText 'a&b' 10,10,110,@ fmt=0x811 color=0x00000000"},
+  };
+  LabelForm& f = forms::Get<LabelForm>();
+  f.Show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption + std::string(" in lines: ") + std::to_string(c.lines));
+    const int height = c.lines * one;
+    f.Label1.Move(kLabelAt.left, kLabelAt.top, kLabelAt.right - kLabelAt.left, height);
+    f.Label1.Alignment(c.alignment);
+    f.Label1.Caption(c.caption);
+    platform::ClearDrawLog();
+    platform::EnableDrawLog(true);
+    f.Refresh();
+    platform::EnableDrawLog(false);
+    std::vector<std::string> texts;
+    for (const std::string& line : platform::DrawLog())
+      if (line.starts_with("DrawText")) texts.push_back(line);
+    std::string drawn = c.drawn;
+    drawn.replace(drawn.find('@'), 1, std::to_string(kLabelAt.top + height));
+    EXPECT_EQ(texts, std::vector<std::string>{drawn});
+  }
+  platform::ClearDrawLog();
+}
+
 }  // namespace

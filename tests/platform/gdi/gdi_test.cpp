@@ -582,4 +582,158 @@ TEST_F(DrawTextTest, WorksOnAWindowSurfaceWithinItsRegion) {
   EXPECT_LE(Ink(*window).right, 30);
 }
 
+// Text measuring: advance widths and the cell height of the selected font.
+class TextExtentTest : public DrawTextTest {
+ protected:
+  SIZE Extent(const std::string& text, HFONT font = nullptr) {
+    HDC dc = CreateCompatibleDC(nullptr);  // no bitmap: measuring needs none
+    HFONT old = SelectObject(dc, font ? font : font_);
+    SIZE size{-1, -1};
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size)) << text;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return size;
+  }
+  int LineHeight() { return Extent("").cy; }
+};
+
+TEST_F(TextExtentTest, WidthGrowsWithTheTextAndHeightIsTheFontsCell) {
+  const struct {
+    const char* shorter;
+    const char* longer;
+  } growing[] = {
+      {"", "a"}, {"a", "ab"}, {"ab", "ab cd"}, {"ab cd", "ab cdW"},
+      {"", "中"}, {"中", "中文"}, {"中文", "中文a"},
+  };
+  for (const auto& c : growing) {
+    SCOPED_TRACE(std::string(c.shorter) + " < " + c.longer);
+    EXPECT_LT(Extent(c.shorter).cx, Extent(c.longer).cx);
+    EXPECT_EQ(Extent(c.shorter).cy, Extent(c.longer).cy);
+  }
+  EXPECT_EQ(Extent("").cx, 0);
+  EXPECT_EQ(Extent("ab").cx + Extent("cd").cx, Extent("abcd").cx);  // advances add up
+  // A CJK character takes the full em; a Latin one less.
+  EXPECT_GT(Extent("中").cx, Extent("a").cx);
+  EXPECT_GT(Extent("中文").cx, Extent("ab").cx);
+  EXPECT_EQ(Extent("中").cx, 12);
+  // The height is the line height DrawText steps by.
+  MemDc m(100, 40);
+  EXPECT_EQ(LineHeight(), Draw(m, "Ag", {0, 0, 100, 40}, DT_SINGLELINE));
+}
+
+TEST_F(TextExtentTest, FontSizeAndWeightChangeTheExtent) {
+  HFONT big = CreateFontA(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HFONT bold = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  EXPECT_GT(Extent("", big).cy, Extent("").cy);
+  EXPECT_GT(Extent("中文ab", big).cx, Extent("中文ab").cx);
+  EXPECT_GE(Extent("ab", bold).cx, Extent("ab").cx);
+  EXPECT_EQ(Extent("", bold).cy, Extent("").cy);
+  DeleteObject(big);
+  DeleteObject(bold);
+}
+
+TEST_F(TextExtentTest, CountIsInBytesAndBadArgumentsFail) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT old = SelectObject(dc, font_);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "中文", 3, &size));
+  EXPECT_EQ(size, Extent("中"));
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "a&b", 3, &size));
+  EXPECT_EQ(size, Extent("a&b"));
+  EXPECT_GT(Extent("a&b").cx, Extent("ab").cx);  // no mnemonic prefix when measuring
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, nullptr, 0, &size));
+  EXPECT_EQ(size.cx, 0);
+  size = {7, 7};
+  EXPECT_FALSE(GetTextExtentPoint32A(dc, "ab", -1, &size));
+  EXPECT_FALSE(GetTextExtentPoint32A(dc, nullptr, 2, &size));
+  EXPECT_FALSE(GetTextExtentPoint32A(dc, "ab", 2, nullptr));
+  EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "ab", 2, &size));
+  EXPECT_EQ(size, (SIZE{7, 7}));  // untouched on failure
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+TEST_F(TextExtentTest, CalcRectFitsTheLinesAndDrawsNothing) {
+  const int h = LineHeight(), w = Extent("中").cx;
+  const int ab = Extent("ab").cx;
+  const struct {
+    const char* text;
+    int width;  // of the rectangle given
+    UINT format;
+    int lines;
+    std::string widest;  // the line the rectangle's width comes to fit
+  } cases[] = {
+      {"中文中文", 20, DT_SINGLELINE, 1, "中文中文"},  // one line is measured whole, not cut
+      {"中文中文", 2 * w + 1, DT_WORDBREAK, 2, "中文"},
+      {"中文中文中", 2 * w, DT_WORDBREAK | DT_CENTER, 3, "中文"},
+      {"中文\n中", 200, DT_LEFT, 2, "中文"},
+      {"中文\r\n中", 200, DT_LEFT, 2, "中文"},
+      {"中文\n中", 200, DT_SINGLELINE, 1, "中文中"},
+      {"中文中文", 2 * w, DT_WORDBREAK | DT_SINGLELINE, 1, "中文中文"},  // one line cannot break
+      {"ab cd", 200, DT_WORDBREAK, 1, "ab cd"},
+      {"abcdefgh ij", ab, DT_WORDBREAK, 2, "abcdefgh"},  // the long word widens the rectangle
+      {"&ab", 200, DT_SINGLELINE, 1, "ab"},
+      {"&ab", 200, DT_SINGLELINE | DT_NOPREFIX, 1, "&ab"},
+  };
+  MemDc m(60, 20);
+  platform::EnableDrawLog(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RECT rc{5, 7, 5 + c.width, 9};
+    EXPECT_EQ(Draw(m, c.text, rc, c.format | DT_CALCRECT), c.lines * h);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT old = SelectObject(dc, font_);
+    ASSERT_EQ(DrawTextA(dc, c.text, -1, &rc, c.format | DT_CALCRECT), c.lines * h);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    EXPECT_EQ(rc, (RECT{5, 7, 5 + Extent(c.widest).cx, 7 + c.lines * h}));
+    EXPECT_FALSE(HasInk(m.S()));
+  }
+  RECT rc{5, 7, 50, 50};
+  EXPECT_EQ(Draw(m, "", rc, DT_WORDBREAK | DT_CALCRECT), 0);
+  EXPECT_TRUE(platform::DrawLog().empty()) << "measuring is no drawing";
+  platform::EnableDrawLog(false);
+}
+
+// A word-broken text looks like its lines drawn one under the other.
+TEST_F(TextExtentTest, WordBreakDrawsLineUnderLineWithinTheRectangle) {
+  const int h = LineHeight(), w = Extent("中").cx;
+  const struct {
+    const char* text;
+    int width, height;
+    UINT align;
+    std::vector<std::string> lines;  // as far as they show
+    int total;                       // lines laid out, shown or not
+  } cases[] = {
+      {"中文中文中", 2 * w + 3, 3 * h, DT_LEFT, {"中文", "中文", "中"}, 3},
+      {"中文中文中", 2 * w + 3, 3 * h, DT_CENTER, {"中文", "中文", "中"}, 3},
+      {"中文中文中", 2 * w + 3, 3 * h, DT_RIGHT, {"中文", "中文", "中"}, 3},
+      {"中文中文中", 2 * w + 3, 2 * h - 4, DT_LEFT, {"中文", "中文"}, 3},  // the last lines clipped
+      {"ab 中文\nxy", 100, 3 * h, DT_LEFT, {"ab 中文", "xy"}, 2},
+      {"abcdefghijkl mn", 3 * w, 3 * h, DT_LEFT, {"abcdefghijkl", "mn"}, 2},  // cut, not split
+  };
+  MemDc got(120, 80), want(120, 80);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const RECT rc{4, 6, 4 + c.width, 6 + c.height};
+    EXPECT_EQ(Draw(got, c.text, rc, c.align | DT_WORDBREAK), c.total * h);
+    want.S().Fill(kPaper);
+    HFONT old = SelectObject(want.dc, font_);
+    SetTextColor(want.dc, kInk);
+    SetBkMode(want.dc, TRANSPARENT);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const int top = rc.top + static_cast<int>(i) * h;
+      RECT line{rc.left, top, rc.right, std::min<LONG>(rc.bottom, top + h)};
+      DrawTextA(want.dc, c.lines[i].c_str(), -1, &line, c.align | DT_SINGLELINE);
+    }
+    SelectObject(want.dc, old);
+    EXPECT_TRUE(HasInk(got.S()));
+    EXPECT_EQ(Pixels(got.S()), Pixels(want.S()));
+    const RECT ink = Ink(got.S());
+    EXPECT_GE(ink.left, rc.left);
+    EXPECT_LE(ink.right, rc.right);
+    EXPECT_LE(ink.bottom, rc.bottom);
+  }
+}
+
 }  // namespace

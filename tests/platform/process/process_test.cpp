@@ -1,17 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/syscall.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/reset.h"
 #include "platform/process/process.h"
 #include "platform/process/program_folder.h"
 #include "tests/support/platform_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -60,6 +65,27 @@ TEST(LaunchPlan, ImageNamesIgnoreCaseAndExe) {
     EXPECT_EQ(platform::ImageNameMatches(c.executable, c.image), c.matches) << c.executable << " / " << c.image;
 }
 
+TEST(LaunchPlan, AProcessStandsForItsExecutablesNameOrItsOwnCommandName) {
+  const struct {
+    const char* command;
+    const char* executable;
+    const char* image;
+    bool matches;
+  } cases[] = {
+      {"QvodPlayer", "QvodPlayer", "qvodplayer.EXE", true},
+      {"zeph-sleeper-12", "zeph-sleeper-12345", "zeph-sleeper-12345.exe", true},
+      {"zeph-sleeper-12", "zeph-sleeper-12345", "zeph-sleeper-12.exe", false},  // only the name cut short
+      {"zeph-sleeper-12", "", "zeph-sleeper-12.exe", true},                     // no executable to tell
+      {"BaiduP2PService", "wine64-preloader", "BaiduP2PService.exe", true},     // a name the program gave itself
+      {"update.sh", "bash", "Update.sh", true},
+      {"bash", "bash", "update.sh", false},
+      {"", "", "a.exe", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ProcessMatchesImage(c.command, c.executable, c.image), c.matches)
+        << c.command << " / " << c.executable << " / " << c.image;
+}
+
 class ProcessTest : public testsupport::PlatformFixture {
  protected:
   // A copy of the sleeper under a name no other process has.
@@ -68,10 +94,47 @@ class ProcessTest : public testsupport::PlatformFixture {
     std::filesystem::copy_file(ZEPH_TEST_SLEEPER, path);
     return path.string();
   }
-  static bool ExitsWithin(int pidfd, int ms) {
-    pollfd p{pidfd, POLLIN, 0};
-    return poll(&p, 1, ms) == 1;
+  static std::vector<int> Sorted(std::vector<int> pids) {
+    std::sort(pids.begin(), pids.end());
+    return pids;
   }
+
+  // A copy of the sleeper started by the test with a pipe as its input; it ends on its own
+  // once the test closes the pipe.
+  struct Helper {
+    explicit Helper(const std::filesystem::path& program) {
+      int fds[2];
+      if (pipe2(fds, O_CLOEXEC) != 0) return;
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+      const std::string path = program.string();
+      char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+      pid_t child = 0;
+      if (posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ) == 0) pid = child;
+      posix_spawn_file_actions_destroy(&actions);
+      close(fds[0]);
+      input = fds[1];
+    }
+    ~Helper() { Finish(); }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    // Closes the helper's input and waits for it to end: its exit status, -1 when it did
+    // not exit by itself.
+    int Finish() {
+      if (input >= 0) close(std::exchange(input, -1));
+      const int child = std::exchange(pid, 0);
+      if (child <= 0) return -1;
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int pid = 0;
+    int input = -1;
+  };
 };
 
 TEST_F(ProcessTest, RecordingLauncherKeepsCommandsInOrder) {
@@ -98,26 +161,30 @@ TEST_F(ProcessTest, LinuxLauncherFailsQuietly) {
   EXPECT_EQ(direct.Start("cmd.exe /c taskkill /im  /f", 0), 0);
 }
 
-TEST_F(ProcessTest, StartsAProgramAndEndsItByImageName) {
-  const std::string name = "zs" + std::to_string(getpid());
-  SleeperCopy(name);  // installed without ".exe"
-  platform::SetLauncher(std::make_shared<platform::LinuxLauncher>());
-
-  std::string command = platform::ProgramFolder() + "\\" + name + ".exe";
-  std::replace(command.begin(), command.end(), '/', '\\');
-  const long pid = Shell(command, 1);
-  ASSERT_GT(pid, 0);
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-  ASSERT_GE(pidfd, 0);
-  EXPECT_FALSE(ExitsWithin(pidfd, 0));
-  // The image name is matched without regard to case or ".exe", and only that process.
-  EXPECT_EQ(platform::ProcessesWithImage(name + ".EXE"), std::vector<int>{static_cast<int>(pid)});
+// The kill command's finder against processes the test owns; they end when the test closes
+// their input, so nothing is ever signalled.
+TEST_F(ProcessTest, TheKillCommandFindsEveryProcessOfItsImageAndNoOther) {
+  // Longer than the 15 bytes of a command name: only the executable's name holds it whole.
+  const std::string name = "zeph-sleeper-" + std::to_string(getpid());
+  const std::string other = "zs" + std::to_string(getpid());
+  Helper first(SleeperCopy(name)), second(programFolder / name), third(SleeperCopy(other));
+  ASSERT_GT(first.pid, 0);
+  ASSERT_GT(second.pid, 0);
+  ASSERT_GT(third.pid, 0);
 
   std::string upper = name;
   std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-  EXPECT_GT(Shell("cmd.exe /c taskkill /im " + upper + ".exe   /f", 0), 0);
-  EXPECT_TRUE(ExitsWithin(pidfd, 10000));
-  close(pidfd);
+  const platform::LaunchPlan plan = platform::PlanLaunch("cmd.exe /c taskkill /im " + upper + ".exe   /f");
+  ASSERT_EQ(plan.kind, Kind::kKillByImage);
+  EXPECT_EQ(Sorted(platform::ProcessesWithImage(plan.image)), Sorted({first.pid, second.pid}));
+  EXPECT_EQ(platform::ProcessesWithImage(other + ".EXE"), std::vector<int>{third.pid});
+  EXPECT_TRUE(platform::ProcessesWithImage(name.substr(0, 15)).empty()) << "no prefix of the image";
+
+  EXPECT_EQ(first.Finish(), 0);
+  EXPECT_EQ(platform::ProcessesWithImage(name), std::vector<int>{second.pid});
+  EXPECT_EQ(second.Finish(), 0);
+  EXPECT_EQ(third.Finish(), 0);
+  EXPECT_TRUE(platform::ProcessesWithImage(name).empty());
 }
 
 TEST_F(ProcessTest, ProgramFileNamesIgnoreCase) {

@@ -1,8 +1,11 @@
-// A harmless process for the launcher tests: it waits to be ended, and ends itself after a
-// minute should a test fail to.
+// A harmless process for the launcher tests: it ends when its input ends, and by itself
+// after a minute should a test never close it.
 #include <unistd.h>
 
 int main() {
   alarm(60);
-  for (;;) pause();
+  char buf[64];
+  while (read(STDIN_FILENO, buf, sizeof buf) > 0) {
+  }
+  return 0;
 }

@@ -28,9 +28,7 @@ constexpr int kHoverBand = 0, kSelectedBand = 28;
 namespace PublicData {
 
 LRESULT PlayListWndProc(SFPlayList* instance, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  // A handler may unload the form that holds the list; the list outlives this message.
-  std::shared_ptr<forms::UserControl> keep = instance->shared_from_this();
-  return instance->WindowProc(hWnd, uMsg, wParam, lParam);
+  return CallInstanceWindowProc(instance, hWnd, uMsg, wParam, lParam);
 }
 
 }  // namespace PublicData
@@ -474,10 +472,9 @@ void SFPlayList::OnPaint() {
   FillRect(m_BackDC, &m_ListRect, m_BackBrush);
   const std::int64_t top = ScrollTop();
   const int height = m_ListRect.bottom;
-  // Only rows that reach into the view are drawn, however long the list: the first row
-  // whose top is at -28 or below it.
-  std::int64_t first = top <= kRow ? 0 : (top - kRow + kRow - 1) / kRow;
-  for (std::int64_t r = first;; ++r) {
+  // Only rows that reach into the view are drawn, however long the list: from the first
+  // row whose top is at -28 or below it.
+  for (std::int64_t r = std::max<std::int64_t>(0, (top - 1) / kRow);; ++r) {
     const std::int64_t y = r * kRow - top;
     if (y >= height) break;
     PlayListRow row;

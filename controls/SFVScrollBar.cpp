@@ -36,6 +36,23 @@ Part Geometry::HitTest(POINT pt) const {
   return Part::None;
 }
 
+PartImages ImagesOf(Part part) {
+  switch (part) {
+    case Part::UpArrow:
+      return {Image::UpNormal, Image::UpHover, Image::UpPressed};
+    case Part::DownArrow:
+      return {Image::DownNormal, Image::DownHover, Image::DownPressed};
+    case Part::Thumb:
+      return {Image::ThumbNormal, Image::ThumbHover, Image::ThumbPressed};
+    case Part::PageUpTrack:
+    case Part::PageDownTrack:
+      return {Image::Track, Image::Track, Image::TrackPressed};
+    case Part::None:
+      break;
+  }
+  return {};
+}
+
 int ThumbHeightFor(std::int32_t min, std::int32_t max, std::int32_t largeChange, int height) {
   const double track = height - 2 * kArrowHeight;
   int thumb = static_cast<int>(track);
@@ -93,9 +110,10 @@ int DragThumbTop(int dragStartTop, int dragStartY, int y, int thumbHeight, int h
 }
 
 std::optional<std::int32_t> DragValue(std::int32_t min, std::int32_t max, const Geometry& geometry) {
-  // With no free length every thumb top stands for every value: keep the current one.
+  // With no free length every thumb top stands for every value, and a thumb taller than
+  // the track is not even drawn: keep the current value.
   const int free = geometry.FreeTrack();
-  if (free == 0) return std::nullopt;
+  if (free <= 0) return std::nullopt;
   const double span = static_cast<double>(max) - static_cast<double>(min);
   const std::int64_t value = min + platform::RoundHalfEven(span / free * (geometry.ThumbTop - kArrowHeight));
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
@@ -203,11 +221,7 @@ void SFVScrollBar::UserControl_Initialize() {
   skin_ = platform::LoadResPicture(kSkinBitmap);
   if (skin_) skinPreviousBitmap_ = SelectObject(skinDC_, skin_->Handle());
   trackMouse_ = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, hWnd_, 0};
-  State(Part::UpArrow).ImageRow = Image::UpNormal;
-  State(Part::DownArrow).ImageRow = Image::DownNormal;
-  State(Part::Thumb).ImageRow = Image::ThumbNormal;
-  State(Part::PageUpTrack).ImageRow = Image::Track;
-  State(Part::PageDownTrack).ImageRow = Image::Track;
+  for (Part part : kParts) State(part).ImageRow = ImagesOf(part).Normal;
 }
 
 void SFVScrollBar::UserControl_InitProperties() {
@@ -361,38 +375,52 @@ void SFVScrollBar::OnTimer() {
   SetTimer(hWnd_, kRepeatTimer, kRepeatPeriodMs);
   switch (RepeatMode) {
     case RepeatUp:
-      StepUp(smallChange_);
-      RecalcLayout(false, true);
-      Refresh();
-      break;
     case RepeatDown:
-      StepDown(smallChange_);
+      StepFor(RepeatMode == RepeatUp ? Part::UpArrow : Part::DownArrow);
       RecalcLayout(false, true);
       Refresh();
       break;
     case RepeatPageUp:
-      TrackRepeat(Part::PageUpTrack, true);
+      TrackRepeat(Part::PageUpTrack);
       break;
     case RepeatPageDown:
-      TrackRepeat(Part::PageDownTrack, false);
+      TrackRepeat(Part::PageDownTrack);
       break;
     default:
       break;
   }
 }
 
+int SFVScrollBar::RepeatModeOf(Part held) {
+  switch (held) {
+    case Part::UpArrow: return RepeatUp;
+    case Part::DownArrow: return RepeatDown;
+    case Part::PageUpTrack: return RepeatPageUp;
+    case Part::PageDownTrack: return RepeatPageDown;
+    default: return RepeatNone;
+  }
+}
+
+// The step of a held part: arrows by SmallChange, tracks by LargeChange, the upper ones
+// toward Min.
+void SFVScrollBar::StepFor(Part part) {
+  const bool arrow = part == Part::UpArrow || part == Part::DownArrow;
+  const LONG n = arrow ? smallChange_ : largeChange_;
+  if (part == Part::UpArrow || part == Part::PageUpTrack) {
+    StepUp(n);
+  } else {
+    StepDown(n);
+  }
+}
+
 // Steps a held track until the thumb reaches the cursor; the timer runs on meanwhile.
-void SFVScrollBar::TrackRepeat(Part track, bool up) {
+void SFVScrollBar::TrackRepeat(Part track) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(hWnd_, &cursor);
   if (PtInRect(PartRect(track), cursor)) {
     State(track).ImageRow = Image::TrackPressed;
-    if (up) {
-      StepUp(largeChange_);
-    } else {
-      StepDown(largeChange_);
-    }
+    StepFor(track);
     RecalcLayout(false, true);
   } else {
     State(track).ImageRow = Image::Track;
@@ -401,48 +429,49 @@ void SFVScrollBar::TrackRepeat(Part track, bool up) {
 }
 
 void SFVScrollBar::OnMouseMove(POINT pt) {
-  ArrowMouseMove(Part::UpArrow, pt, Image::UpPressed, Image::UpHover, Image::UpNormal);
-  ArrowMouseMove(Part::DownArrow, pt, Image::DownPressed, Image::DownHover, Image::DownNormal);
-  if (State(Part::Thumb).Pressed) {
-    ThumbDrag(pt);
-  } else {
-    HoverMouseMove(Part::Thumb, pt, Image::ThumbHover, Image::ThumbNormal);
+  for (Part part : {Part::UpArrow, Part::DownArrow, Part::Thumb}) {
+    if (!State(part).Pressed) {
+      HoverMouseMove(part, pt);
+    } else if (part == Part::Thumb) {
+      ThumbDrag(pt);
+    } else {
+      HeldMouseMove(part, pt);
+    }
   }
-  TrackMouseMove(Part::PageUpTrack, pt);
-  TrackMouseMove(Part::PageDownTrack, pt);
+  // Tracks have no hover image.
+  for (Part track : {Part::PageUpTrack, Part::PageDownTrack}) {
+    if (State(track).Pressed) HeldMouseMove(track, pt);
+  }
 }
 
-void SFVScrollBar::ArrowMouseMove(Part part, POINT pt, int pressedImage, int hoverImage, int normalImage) {
+// A held arrow or track repeats only while the pointer is over it.
+void SFVScrollBar::HeldMouseMove(Part part, POINT pt) {
   PartState& s = State(part);
-  if (!s.Pressed) {
-    HoverMouseMove(part, pt, hoverImage, normalImage);
-    return;
-  }
   const bool inside = PtInRect(PartRect(part), pt);
   if (inside && !s.Hot) {
-    s.ImageRow = pressedImage;
+    s.ImageRow = ImagesOf(part).Pressed;
     s.Hot = true;
     SetTimer(hWnd_, kRepeatTimer, kRepeatPeriodMs);
     Refresh();
   } else if (!inside && s.Hot) {
-    s.ImageRow = normalImage;
+    s.ImageRow = ImagesOf(part).Normal;
     s.Hot = false;
     KillTimer(hWnd_, kRepeatTimer);
     Refresh();
   }
 }
 
-void SFVScrollBar::HoverMouseMove(Part part, POINT pt, int hoverImage, int normalImage) {
+void SFVScrollBar::HoverMouseMove(Part part, POINT pt) {
   PartState& s = State(part);
   if (PtInRect(PartRect(part), pt) && PressedPart == Part::None) {
     if (!s.Hot) {
-      s.ImageRow = hoverImage;
+      s.ImageRow = ImagesOf(part).Hover;
       s.Hot = true;
       TrackMouseEvent(&trackMouse_);
       Refresh();
     }
   } else if (s.Hot) {
-    s.ImageRow = normalImage;
+    s.ImageRow = ImagesOf(part).Normal;
     s.Hot = false;
     Refresh();
   }
@@ -463,91 +492,38 @@ void SFVScrollBar::ThumbDrag(POINT pt) {
   }
 }
 
-void SFVScrollBar::TrackMouseMove(Part part, POINT pt) {
-  PartState& s = State(part);
-  if (!s.Pressed) return;
-  const bool inside = PtInRect(PartRect(part), pt);
-  if (inside && !s.Hot) {
-    s.ImageRow = Image::TrackPressed;
-    s.Hot = true;
-    SetTimer(hWnd_, kRepeatTimer, kRepeatPeriodMs);
-    Refresh();
-  } else if (!inside && s.Hot) {
-    s.ImageRow = Image::Track;
-    s.Hot = false;
-    KillTimer(hWnd_, kRepeatTimer);
-    Refresh();
-  }
-}
-
 void SFVScrollBar::OnLButtonDown(POINT pt) {
   SetCapture(hWnd_);
   const Part part = geometry_.HitTest(pt);
-  switch (part) {
-    case Part::UpArrow:
-      State(part).ImageRow = Image::UpPressed;
-      PressedPart = part;
-      StepUp(smallChange_);
-      RepeatMode = RepeatUp;
-      SetTimer(hWnd_, kRepeatTimer, kRepeatDelayMs);
-      break;
-    case Part::DownArrow:
-      State(part).ImageRow = Image::DownPressed;
-      PressedPart = part;
-      StepDown(smallChange_);
-      RepeatMode = RepeatDown;
-      SetTimer(hWnd_, kRepeatTimer, kRepeatDelayMs);
-      break;
-    case Part::Thumb:
-      State(part).ImageRow = Image::ThumbPressed;
-      PressedPart = part;
+  if (part != Part::None) {
+    State(part).ImageRow = ImagesOf(part).Pressed;
+    PressedPart = part;
+    if (part == Part::Thumb) {
       DragStartY = pt.y;
       DragStartTop = PartRect(part).top;
       // A drag reports against the value it starts from, not one left over from an
       // earlier drag (steps and the wheel move Value without touching it).
       LastScrollValue = value_;
-      break;
-    case Part::PageUpTrack:
-      State(part).ImageRow = Image::TrackPressed;
-      PressedPart = part;
-      StepUp(largeChange_);
-      RepeatMode = RepeatPageUp;
+    } else {
+      StepFor(part);
+      RepeatMode = RepeatModeOf(part);
       SetTimer(hWnd_, kRepeatTimer, kRepeatDelayMs);
-      break;
-    case Part::PageDownTrack:
-      State(part).ImageRow = Image::TrackPressed;
-      PressedPart = part;
-      StepDown(largeChange_);
-      RepeatMode = RepeatPageDown;
-      SetTimer(hWnd_, kRepeatTimer, kRepeatDelayMs);
-      break;
-    case Part::None:
-      break;
-  }
-  if (part != Part::None) {
+      RecalcLayout(false, true);
+    }
     State(part).Pressed = true;
-    if (part != Part::Thumb) RecalcLayout(false, true);
   }
   Refresh();
 }
 
 void SFVScrollBar::OnLButtonUp(POINT pt) {
   ReleaseCapture();
-  struct Release {
-    Part part;
-    int hoverImage, normalImage;
-  };
-  const Release releases[] = {{Part::UpArrow, Image::UpHover, Image::UpNormal},
-                              {Part::DownArrow, Image::DownHover, Image::DownNormal},
-                              {Part::Thumb, Image::ThumbHover, Image::ThumbNormal}};
-  for (const Release& r : releases) {
-    PartState& s = State(r.part);
-    if (s.Pressed) s.ImageRow = PtInRect(PartRect(r.part), pt) ? r.hoverImage : r.normalImage;
+  for (Part part : kParts) {
+    PartState& s = State(part);
+    if (!s.Pressed) continue;
+    // Tracks show their normal image either way, having no hover image.
+    s.ImageRow = PtInRect(PartRect(part), pt) ? ImagesOf(part).Hover : ImagesOf(part).Normal;
+    s.Pressed = false;
   }
-  for (Part track : {Part::PageUpTrack, Part::PageDownTrack}) {
-    if (State(track).Pressed) State(track).ImageRow = Image::Track;
-  }
-  for (PartState& s : parts_) s.Pressed = false;
   Refresh();
   PressedPart = Part::None;
   RepeatMode = RepeatNone;
@@ -562,12 +538,10 @@ void SFVScrollBar::OnMouseWheel(WPARAM wParam) {
 }
 
 void SFVScrollBar::OnMouseLeave() {
-  const std::pair<Part, int> normals[] = {
-      {Part::UpArrow, Image::UpNormal}, {Part::DownArrow, Image::DownNormal}, {Part::Thumb, Image::ThumbNormal}};
-  for (const auto& [part, normal] : normals) {
+  for (Part part : {Part::UpArrow, Part::DownArrow, Part::Thumb}) {
     PartState& s = State(part);
     if (s.Hot) {
-      s.ImageRow = normal;
+      s.ImageRow = ImagesOf(part).Normal;
       s.Hot = false;
     }
   }

@@ -36,6 +36,12 @@ inline constexpr int DownNormal = 82, DownHover = 98, DownPressed = 114;
 inline constexpr int ArrowHeight = 16, TrackHeight = 2, ThumbHeight = 10;
 }  // namespace Image
 
+// A part's three image rows; the tracks have no hover image and keep their normal one.
+struct PartImages {
+  int Normal, Hover, Pressed;
+};
+PartImages ImagesOf(Part part);
+
 struct Geometry {
   int Height = 0;  // client height H in pixels
   int ThumbTop = 0;
@@ -69,7 +75,8 @@ std::int32_t WheelValue(std::int32_t value, std::int32_t min, std::int32_t max, 
                         WPARAM wParam);
 
 // Thumb drag: the tolerance rectangle around the bar, the thumb top for a cursor y, and
-// the value for a thumb top (none when the track has no free length).
+// the value for a thumb top (none when the track has no free length: the thumb is then
+// not drawn either).
 RECT DragRectFor(int height);
 int DragThumbTop(int dragStartTop, int dragStartY, int y, int thumbHeight, int height);
 std::optional<std::int32_t> DragValue(std::int32_t min, std::int32_t max, const Geometry& geometry);
@@ -89,24 +96,32 @@ std::vector<SkinBlit> PaintPlan(const Geometry& geometry, const ImageRows& rows)
 
 // The five numeric properties are 16-bit in the control's interface and 32-bit inside. The
 // ...Long accessors read and write the full 32-bit values with the same rules, for ranges
-// beyond 32,767 (a long play list).
+// beyond 32,767 (a long play list). The members carry the interface's own help texts.
 class SFVScrollBar : public forms::UserControl {
  public:
-  // Events to the container.
-  std::function<void()> Change;  // an arrow or track step altered Value
-  std::function<void()> Scroll;  // a thumb drag reached a new value, or a wheel notch
+  // 当改变垂直滚动条当前值时触发。
+  // Raised by an arrow or track step that altered Value.
+  std::function<void()> Change;
+  // 当拖动垂直滚动条的滚动块时触发。
+  // Raised by a thumb drag that reached a new value, and by every wheel notch.
+  std::function<void()> Scroll;
 
-  // Returns a handle to the control's window.
+  // 返回一个句柄到(from Microsoft Windows)一个对象的窗口。
   HWND hwnd() const { return hWnd(); }
 
+  // 返回/设置垂直滚动条的最小值。
   SHORT Min() const { return static_cast<SHORT>(min_); }
   void Min(SHORT New_Min) { MinLong(New_Min); }
+  // 返回/设置垂直滚动条的最大值。
   SHORT Max() const { return static_cast<SHORT>(max_); }
   void Max(SHORT New_Max) { MaxLong(New_Max); }
+  // 返回/设置垂直滚动条的当前值。
   SHORT Value() const { return static_cast<SHORT>(value_); }
   void Value(SHORT New_Value) { ValueLong(New_Value); }
+  // 返回/设置单击垂直滚动条区域时，滚动条的 Value 属性改变数量。
   SHORT LargeChange() const { return static_cast<SHORT>(largeChange_); }
   void LargeChange(SHORT New_LargeChange) { LargeChangeLong(New_LargeChange); }
+  // 返回/设置单击垂直滚动条的箭头时，滚动条的 Value 属性的改变量。
   SHORT SmallChange() const { return static_cast<SHORT>(smallChange_); }
   void SmallChange(SHORT New_SmallChange) { SmallChangeLong(New_SmallChange); }
 
@@ -121,6 +136,7 @@ class SFVScrollBar : public forms::UserControl {
   LONG SmallChangeLong() const { return smallChange_; }
   void SmallChangeLong(LONG New_SmallChange);
 
+  // 设置一个自定义鼠标图标。
   forms::Picture MouseIcon() const { return UserControl::MouseIcon(); }
   void MouseIcon(forms::Picture New_MouseIcon);
 
@@ -148,6 +164,7 @@ class SFVScrollBar : public forms::UserControl {
   };
   // Auto-repeat of a held arrow or track.
   enum RepeatModes { RepeatUp = 0, RepeatDown = 1, RepeatPageUp = 2, RepeatPageDown = 3, RepeatNone = 8 };
+  static int RepeatModeOf(Part held);
   static constexpr UINT_PTR kRepeatTimer = 1;
   static constexpr UINT kRepeatDelayMs = 500;
   static constexpr UINT kRepeatPeriodMs = 50;
@@ -170,11 +187,11 @@ class SFVScrollBar : public forms::UserControl {
   void OnMouseWheel(WPARAM wParam);
   void OnMouseLeave();
 
-  void ArrowMouseMove(Part part, POINT pt, int pressedImage, int hoverImage, int normalImage);
-  void HoverMouseMove(Part part, POINT pt, int hoverImage, int normalImage);
+  void HoverMouseMove(Part part, POINT pt);
+  void HeldMouseMove(Part part, POINT pt);
   void ThumbDrag(POINT pt);
-  void TrackMouseMove(Part part, POINT pt);
-  void TrackRepeat(Part track, bool up);
+  void StepFor(Part part);
+  void TrackRepeat(Part track);
 
   // Drawing objects, from Initialize to Terminate.
   HWND hWnd_ = nullptr;

@@ -22,11 +22,12 @@ namespace {
 
 constexpr DWORD kSettingBufferSize = 256;
 
-// A step of the load that fails is reported and passed over: the later steps still run.
+// A statement that fails is reported and passed over: the next one still runs. End is no
+// failure and goes through.
 template <class F>
-void Step(const char* what, F&& step) {
+void Skip(const char* what, F&& statement) {
   try {
-    step();
+    statement();
   } catch (const forms::EndProgram&) {
     throw;
   } catch (const std::exception& e) {
@@ -38,17 +39,6 @@ void Step(const char* what, F&& step) {
 std::string ReadSetting(std::string& buffer, const char* section, const char* key, const std::string& file) {
   GetPrivateProfileStringA(section, key, "", buffer, kSettingBufferSize, file);
   return buffer.substr(0, buffer.find('\0'));
-}
-
-// A statement of the pop-up tick that fails is passed over; the next one still runs.
-template <class F>
-void Skip(F&& statement) {
-  try {
-    statement();
-  } catch (const forms::EndProgram&) {
-    throw;
-  } catch (const std::exception&) {
-  }
 }
 
 constexpr const char* kChannelPath = "/kolt/pindao.asp?id=66";
@@ -135,27 +125,27 @@ void Form1::BindEvents() {
 
 void Form1::Form1_Form_Load() {
   const std::string loading = forms::App::Path() + "\\zephskin\\html\\Loading.html";
-  Step("skin", [] { 皮肤加载::LoadSkin(); });
-  Step("play list", [this] { LoadPlayList(forms::App::Path() + "\\zephskin\\zephplaylist.xml"); });
-  Step("ListWeb", [&] {
+  Skip("skin", [] { 皮肤加载::LoadSkin(); });
+  Skip("play list", [this] { LoadPlayList(forms::App::Path() + "\\zephskin\\zephplaylist.xml"); });
+  Skip("ListWeb", [&] {
     ListWeb.Silent(true);
     ShowPlaceholder(ListWeb, "ListWeb", loading);
   });
-  Step("PlayWeb", [&] {
+  Skip("PlayWeb", [&] {
     PlayWeb.Silent(true);
     ShowPlaceholder(PlayWeb, "PlayWeb", loading);
   });
   // W2 turns silent itself on its first download.
-  Step("W2", [&] { ShowPlaceholder(W2, "W2", loading); });
-  Step("maximise limits", [this] {
+  Skip("W2", [&] { ShowPlaceholder(W2, "W2", loading); });
+  Skip("maximise limits", [this] {
     const MaxSize max = MaximisedSize(forms::Screen::Width(), forms::Screen::Height(),
                                       无边框窗体最大化::GetTaskbarHeight());
     无边框窗体最大化::HookMaxSize(hWnd(), 0, 0, max.width, max.height);
   });
   // Before the settings: the tip is the design caption, which is empty.
-  Step("tray icon", [this] { 托盘气泡::AddTrayIcon(*this, Caption(), "欢迎使用", 1, 10000); });
-  Step("settings", [this] { ReadSettings(); });
-  Step("taskbar button", [this] { 状态栏::HookTaskbarButton(hWnd()); });
+  Skip("tray icon", [this] { 托盘气泡::AddTrayIcon(*this, Caption(), "欢迎使用", 1, 10000); });
+  Skip("settings", [this] { ReadSettings(); });
+  Skip("taskbar button", [this] { 状态栏::HookTaskbarButton(hWnd()); });
   if (ad.Caption() == "1") T6.Enabled(true);
   trace::Line(std::string("Form1: loaded") + (T6.Enabled() ? ", pop-ups on" : ""));
 }
@@ -194,8 +184,8 @@ void Form1::T6_Timer() {
 }
 
 void Form1::OpenPopup(std::string_view path) {
-  Skip([&] { forms::Get<class tan>().W.Navigate(dizhi.Caption() + std::string(path)); });
-  Skip([&] { forms::Get<class tan>().Show(0, this); });
+  Skip("pop-up page", [&] { forms::Get<class tan>().W.Navigate(dizhi.Caption() + std::string(path)); });
+  Skip("pop-up", [&] { forms::Get<class tan>().Show(0, this); });
 }
 
 void Form1::广告倒计时() {
@@ -337,7 +327,6 @@ void Form1::SFPlayList1_MouseDown(int /*Button*/) {
 void Form1::SFPlayList1_MouseUp(int /*Button*/) { MousePointer(0); }
 
 void Form1::SFPlayList1_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) { MousePointer(0); }
-
 
 MaxSize MaximisedSize(double screenWidthTwips, double screenHeightTwips, double taskbarTwips) {
   return {platform::CLng(screenWidthTwips / platform::kTwipsPerPixel),

@@ -2,15 +2,26 @@
 
 #include <cstdio>
 
+#include "platform/base/reset.h"
+
 namespace trace {
 namespace {
-bool g_enabled = false;
+
+// Off again after a platform reset, like every other switch of the process.
+bool& Enabled() {
+  static bool on = [] {
+    platform::AddResetHook([] { Enabled() = false; });
+    return false;
+  }();
+  return on;
 }
 
-void Enable() { g_enabled = true; }
+}  // namespace
+
+void Enable() { Enabled() = true; }
 
 void Line(const std::string& text) {
-  if (!g_enabled) return;
+  if (!Enabled()) return;
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

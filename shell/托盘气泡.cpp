@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/base/reset.h"
 #include "platform/base/text.h"
 
 namespace 托盘气泡 {
@@ -45,6 +46,12 @@ void Show(TrayLink& link, HWND hWnd, NOTIFYICONDATAA& nid) {
 }
 
 }  // namespace
+
+TrayLink& MakeTrayLink(WNDPROC callback) {
+  auto* link = new TrayLink{callback, nullptr};
+  platform::AddResetHook([link] { link->saved = nullptr; });
+  return *link;
+}
 
 NOTIFYICONDATAA IconRecord(HWND hWnd, HICON hIcon, const std::string& tip) {
   NOTIFYICONDATAA nid = BaseRecord(hWnd, hIcon, kShowFlags);

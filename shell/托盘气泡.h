@@ -20,6 +20,10 @@ struct TrayLink {
   WNDPROC saved = nullptr;
 };
 
+// A link for the life of the process; a platform reset, which destroys the hooked window
+// and its icon, empties it.
+TrayLink& MakeTrayLink(WNDPROC callback);
+
 // The records as filled for an add (or refresh), a balloon and a delete. Texts are cut to
 // their field on a CP936 character boundary, end with a NUL and are padded with blanks.
 NOTIFYICONDATAA IconRecord(HWND hWnd, HICON hIcon, const std::string& tip);

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "platform/base/reset.h"
 #include "platform/pictures/pictures.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/windows.h"
@@ -13,13 +12,8 @@ namespace 托盘气泡 {
 namespace {
 
 TrayLink& Link() {
-  static TrayLink* link = [] {
-    auto* l = new TrayLink{&TrayWndProc, nullptr};
-    // A reset destroys the hooked window with everything else.
-    platform::AddResetHook([] { Link().saved = nullptr; });
-    return l;
-  }();
-  return *link;
+  static TrayLink& link = MakeTrayLink(&TrayWndProc);
+  return link;
 }
 
 HICON FormIcon(const forms::Form& form) {

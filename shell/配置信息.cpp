@@ -11,8 +11,6 @@ constexpr DWORD kValueBufferSize = 32767;
 constexpr std::string_view kKillCommand = "cmd.exe /c taskkill /im ";
 constexpr std::string_view kBrowserCommand = "C:\\\\Program Files\\\\Internet Explorer\\\\IEXPLORE.exe ";
 
-std::string ProgramFolder() { return platform::ProgramFolder(); }
-
 template <std::size_t N>
 void KillAll(const std::array<std::string_view, N>& names) {
   for (std::string_view name : names) KillProcess(std::string(name));
@@ -22,7 +20,8 @@ void KillAll(const std::array<std::string_view, N>& names) {
 
 std::string GetConfigValue(const std::string& section, const std::string& key, const std::string& def) {
   std::string buffer(kValueBufferSize, ' ');
-  GetPrivateProfileStringA(section, key, def, buffer, kValueBufferSize, ProgramFolder() + "\\zephskin\\Config.ini");
+  const std::string file = platform::ProgramFolder() + "\\zephskin\\Config.ini";
+  GetPrivateProfileStringA(section, key, def, buffer, kValueBufferSize, file);
   return buffer.substr(0, buffer.find('\0'));
 }
 

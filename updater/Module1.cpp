@@ -11,7 +11,7 @@ namespace Update::Module1 {
 namespace {
 
 托盘气泡::TrayLink& Link() {
-  static 托盘气泡::TrayLink link{&TrayWndProc, nullptr};
+  static 托盘气泡::TrayLink& link = 托盘气泡::MakeTrayLink(&TrayWndProc);
   return link;
 }
 

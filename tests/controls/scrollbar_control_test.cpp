@@ -71,6 +71,30 @@ TEST_F(ScrollBarControl, HeldArrowStepsAtPressAfterDelayThenRepeatsAndStopsAtMin
   EXPECT_EQ(bar.ValueLong(), 1);
 }
 
+TEST_F(ScrollBarControl, HeldArrowStopsWhileThePointerIsOffItAndResumesOnReturn) {
+  SFVScrollBar& bar = Bar();
+  bar.ValueLong(50);
+  Press(8, 192);
+  EXPECT_EQ(bar.ValueLong(), 51);
+
+  Move(8, 50);
+  EXPECT_EQ(bar.PartImage(Part::DownArrow), Image::DownNormal);
+  platform::AdvanceTime(1000);
+  EXPECT_EQ(bar.ValueLong(), 51);
+
+  // Back on the arrow the repeat restarts at once at its fast pace, without the delay.
+  Move(8, 192);
+  EXPECT_EQ(bar.PartImage(Part::DownArrow), Image::DownPressed);
+  platform::AdvanceTime(49);
+  EXPECT_EQ(bar.ValueLong(), 51);
+  platform::AdvanceTime(1);
+  EXPECT_EQ(bar.ValueLong(), 52);
+
+  Release(8, 192);
+  EXPECT_EQ(bar.PartImage(Part::DownArrow), Image::DownHover);
+  EXPECT_EQ(Host().changes, 2);
+}
+
 TEST_F(ScrollBarControl, HeldPageTrackPausesWhenTheThumbReachesTheCursorWhileTheTimerRunsOn) {
   SFVScrollBar& bar = Bar();
   HostForm& host = Host();

@@ -129,6 +129,8 @@ TEST(ScrollBarRules, ThumbDrag) {
   // No free length: an empty range, or the minimum thumb on a 40-pixel bar.
   EXPECT_EQ(DragValue(5, 5, {200, 16, 168}), std::nullopt);
   EXPECT_EQ(DragValue(0, 100, {40, 16, 8}), std::nullopt);
+  // A thumb taller than the track is not drawn, and dragging it would jump to Max.
+  EXPECT_EQ(DragValue(0, 100, {36, 12, 8}), std::nullopt);
 }
 
 TEST(ScrollBarPaint, PlanDrawsPartsFromTheirImageRows) {

@@ -63,10 +63,11 @@ TEST_F(ConfigTest, StartsThatFailAreQuiet) {
 }
 
 TEST_F(ConfigTest, OpenInIEStartsTheBrowserMinimised) {
-  EXPECT_EQ(kBrowser.size(), 51u);
-  配置信息::OpenInIE("http://www.example.test/a?b=1 c");
-  EXPECT_EQ(launcher->launches,
-            (std::vector<LaunchRecord>{{kBrowser + "http://www.example.test/a?b=1 c", 2}}));
+  const std::string url = "http://www.example.test/a?b=1 c";
+  配置信息::OpenInIE(url);
+  EXPECT_EQ(launcher->launches, (std::vector<LaunchRecord>{{kBrowser + url, 2}}));
+  // Two backslashes at each separator and one trailing blank.
+  EXPECT_EQ(launcher->launches[0].commandLine.size(), 51 + url.size());
 }
 
 }  // namespace

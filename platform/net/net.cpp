@@ -401,6 +401,7 @@ struct EasyDeleter {
 std::string Inet::OpenURL(const std::string& url) {
   status_ = 0;
   failed_ = true;
+  contentType_.clear();
   if (!IsHttpUrl(url)) return {};
   GlobalInit();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -415,6 +416,8 @@ std::string Inet::OpenURL(const std::string& url) {
   long code = 0;
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
   status_ = static_cast<int>(code);
+  const char* type = nullptr;
+  if (code != 0 && curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) contentType_ = type;
   if (rc != CURLE_OK) return {};
   failed_ = false;
   return body;

@@ -50,10 +50,14 @@ class Inet {
   // (no answer, time-out, a body cut short, a scheme other than http/https).
   int StatusCode() const { return status_; }
   bool Failed() const { return failed_; }
+  // The Content-Type of the last OpenURL's answer as the server sent it (after any
+  // redirect); "" when it sent none or no answer came.
+  const std::string& ContentType() const { return contentType_; }
 
  private:
   int status_ = 0;
   bool failed_ = false;
+  std::string contentType_;
 };
 
 namespace platform {

@@ -314,6 +314,7 @@ std::optional<std::string> HtmlElement::getAttribute(std::string_view name) cons
 }
 
 void HtmlElement::setAttribute(std::string_view name, const std::string& value) {
+  if (tag_ == "base" && EqualsNoCase(name, "href")) document_->baseUrl_.reset();
   for (auto& [key, old] : attributes_) {
     if (EqualsNoCase(key, name)) {
       old = value;
@@ -325,7 +326,7 @@ void HtmlElement::setAttribute(std::string_view name, const std::string& value) 
 
 std::string HtmlElement::href() const {
   const auto value = getAttribute("href");
-  return value ? ResolveUrl(document_->baseUrl(), *value) : std::string();
+  return value ? ResolveUrl(document_->BaseUrl(), *value) : std::string();
 }
 
 std::string HtmlElement::innerText() const {
@@ -378,8 +379,9 @@ void HtmlStyle::setBorder(const std::string& value) {
   element_->setAttribute("style", WithStyleProperty(element_->getAttribute("style").value_or(""), "border", value));
 }
 
-HtmlDocumentPtr HtmlDocument::Parse(std::string_view html, std::string url) {
+HtmlDocumentPtr HtmlDocument::Parse(std::string_view html, std::string url, bool isHtml) {
   auto document = std::make_shared<HtmlDocument>(Key(), std::move(url));
+  document->isHtml_ = isHtml;
   ParserMemory memory;
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = ParserMemory::Allocate;
@@ -399,8 +401,9 @@ HtmlDocumentPtr HtmlDocument::Parse(std::string_view html, std::string url) {
   return document;
 }
 
-HtmlDocumentPtr HtmlDocument::Empty(std::string url) {
+HtmlDocumentPtr HtmlDocument::Empty(std::string url, bool isHtml) {
   auto document = std::make_shared<HtmlDocument>(Key(), std::move(url));
+  document->isHtml_ = isHtml;
   document->root_ = HtmlTree::EmptyRoot(document.get());
   return document;
 }
@@ -432,11 +435,18 @@ std::vector<HtmlElementPtr> HtmlDocument::getElementsByTagName(std::string_view 
   return out;
 }
 
-std::string HtmlDocument::baseUrl() const {
+const std::string& HtmlDocument::BaseUrl() const {
+  if (baseUrl_) return *baseUrl_;
   for (const auto& base : getElementsByTagName("base")) {
-    if (const auto href = base->getAttribute("href")) return ResolveUrl(url_, *href);
+    if (const auto href = base->getAttribute("href")) return baseUrl_.emplace(ResolveUrl(url_, *href));
   }
-  return url_;
+  return baseUrl_.emplace(url_);
+}
+
+bool IsHtmlContent(std::string_view contentType, std::string_view bytes) {
+  const std::string type = LowerAscii(TrimBlanks(contentType.substr(0, contentType.find(';'))));
+  if (!type.empty() && type != "application/octet-stream") return type == "text/html";
+  return bytes.find('\0') == std::string_view::npos;
 }
 
 std::string DecodeHtml(std::string_view bytes) {

@@ -77,12 +77,16 @@ class HtmlElement {
 
 class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
  public:
-  // html is UTF-8 (see DecodeHtml); url is the address the page came from.
-  static HtmlDocumentPtr Parse(std::string_view html, std::string url);
-  // A page that is not HTML: an empty html/head/body tree.
-  static HtmlDocumentPtr Empty(std::string url);
+  // html is UTF-8 (see DecodeHtml); url is the address the page came from; isHtml is
+  // what IsHtml reports (see IsHtmlContent).
+  static HtmlDocumentPtr Parse(std::string_view html, std::string url, bool isHtml = true);
+  // A page that cannot be shown as a page (not text): an empty html/head/body tree.
+  static HtmlDocumentPtr Empty(std::string url, bool isHtml = false);
 
   const std::string& url() const { return url_; }
+  // Whether the document came from an HTML page rather than from some other file (an
+  // image, an archive, plain text) that the view still shows as a document.
+  bool IsHtml() const { return isHtml_; }
   // The first <title>'s text, white space collapsed and trimmed; "" without one.
   std::string title() const;
   // The root element (<html>).
@@ -91,7 +95,8 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   HtmlElementPtr body() const;
   std::vector<HtmlElementPtr> getElementsByTagName(std::string_view tag) const;
   // The address relative links resolve against: the first <base href>, else url().
-  std::string baseUrl() const;
+  // Worked out once; setting a <base>'s href works it out again.
+  std::string baseUrl() const { return BaseUrl(); }
 
   // Only Parse and Empty make documents: elements hand out references that share the
   // document's ownership.
@@ -104,9 +109,18 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
  private:
   friend class HtmlElement;
   friend struct HtmlTree;
+  const std::string& BaseUrl() const;
   std::string url_;
   std::unique_ptr<HtmlElement> root_;
+  mutable std::optional<std::string> baseUrl_;
+  bool isHtml_ = true;
 };
+
+// Whether a page makes an HTML document: its Content-Type says text/html (case and
+// parameters aside). Without a type (a local file, a server that sends none) or with the
+// generic application/octet-stream, the bytes decide: text makes a page, a NUL byte
+// (an image, an archive) does not.
+bool IsHtmlContent(std::string_view contentType, std::string_view bytes);
 
 // The page's bytes as UTF-8. A byte-order mark wins, then a charset named in a <meta> of
 // the page; without either, valid UTF-8 stays as it is and anything else is read as code

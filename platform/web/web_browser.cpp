@@ -55,13 +55,18 @@ Source SourceOf(const std::string& address) {
   return Source::None;
 }
 
-// The bytes of a page; nullopt when nothing answered.
-std::optional<std::string> Fetch(const std::string& address) {
+struct Fetched {
+  std::string bytes;
+  std::string contentType;  // "" for a local file or an answer without one
+};
+
+// The page; nullopt when nothing answered.
+std::optional<Fetched> Fetch(const std::string& address) {
   if (SourceOf(address) == Source::Http) {
     Inet inet;
     std::string body = inet.OpenURL(address);
     if (inet.StatusCode() == 0) return std::nullopt;
-    return body;
+    return Fetched{std::move(body), inet.ContentType()};
   }
   const auto path = PathFromFileUrl(address);
   struct stat info {};
@@ -70,18 +75,19 @@ std::optional<std::string> Fetch(const std::string& address) {
   if (!in) return std::nullopt;
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  return bytes.str();
+  return Fetched{bytes.str(), {}};
 }
 
-HtmlDocumentPtr MakeDocument(const std::string& address, const std::optional<std::string>& bytes) {
-  if (!bytes) {
+HtmlDocumentPtr MakeDocument(const std::string& address, const std::optional<Fetched>& page) {
+  if (!page) {
     return HtmlDocument::Parse(std::string("<html><head><title>") + kErrorTitle + "</title></head><body><h1>" +
                                    kErrorTitle + "</h1><p>" + EscapeHtml(address) + "</p></body></html>",
                                address);
   }
+  const bool html = IsHtmlContent(page->contentType, page->bytes);
   // A page that is not text (an image, an archive) still gives a document, with nothing in it.
-  if (bytes->find('\0') != std::string::npos) return HtmlDocument::Empty(address);
-  return HtmlDocument::Parse(DecodeHtml(*bytes), address);
+  if (page->bytes.find('\0') != std::string::npos) return HtmlDocument::Empty(address, html);
+  return HtmlDocument::Parse(DecodeHtml(page->bytes), address, html);
 }
 
 std::string TargetOf(const HtmlElement& anchor) {

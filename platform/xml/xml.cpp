@@ -4,69 +4,188 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <pugixml.hpp>
-#include <sstream>
-#include <utility>
+#include <string_view>
+#include <unordered_set>
 
+#include "platform/xml/markup.h"
 #include "platform/xml/xpath.h"
 
 namespace platform {
 namespace xml_detail {
 
-// Our own tree: pugixml cannot hold an element that belongs to no tree yet, which the
-// DOM's createElement needs, so pugixml only reads and writes the text.
+struct Attribute {
+  std::string_view name;
+  std::string_view value;
+  Attribute* next = nullptr;
+};
+
+// Nodes, attributes and their text live in the tree's arena and are never freed one by
+// one: a document is built or read once, saved, and dropped whole.
 struct Node {
   DOMNodeType type = DOMNodeType::NODE_ELEMENT;
-  std::string name;
-  std::string value;
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::vector<std::shared_ptr<Node>> children;
-  std::weak_ptr<Node> parent;
+  std::string_view name;   // elements and processing instructions
+  std::string_view value;  // text, CDATA, comments, processing instructions
+  Node* parent = nullptr;
+  Node* first = nullptr;
+  Node* last = nullptr;
+  Node* prev = nullptr;
+  Node* next = nullptr;
+  Attribute* attributes = nullptr;
+  Attribute* lastAttribute = nullptr;
+};
+
+class Arena {
+ public:
+  template <class T>
+  T* New() {
+    return new (Allocate(sizeof(T), alignof(T))) T();
+  }
+
+  std::string_view Copy(std::string_view text) {
+    if (text.empty()) return {};
+    char* copy = static_cast<char*>(Allocate(text.size(), 1));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+  }
+
+  // Takes a block that nodes will point into (a file parsed in place).
+  void Keep(std::unique_ptr<char[]> block) { blocks_.push_back(std::move(block)); }
+
+  void Clear() {
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+  void* Allocate(std::size_t size, std::size_t align) {
+    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    if (next_ == nullptr || pad + size > left_) {
+      if (size > kBlock / 4) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        return blocks_.back().get();
+      }
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+      next_ = blocks_.back().get();
+      left_ = kBlock;
+      return Allocate(size, align);
+    }
+    void* at = next_ + pad;
+    next_ += pad + size;
+    left_ -= pad + size;
+    return at;
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+Node DocumentNode() {
+  Node node;
+  node.type = DOMNodeType::NODE_DOCUMENT;
+  return node;
+}
+
+struct Tree {
+  Arena arena;
+  Node document = DocumentNode();
+  // Names of the elements and attributes created last: a document repeats a few names
+  // many times, and each is stored once.
+  std::array<std::string_view, 8> names{};
+  std::size_t nextName = 0;
+
+  std::string_view Name(std::string_view name) {
+    for (const auto& known : names) {
+      if (known == name) return known;
+    }
+    std::string_view& slot = names[nextName++ % names.size()];
+    slot = arena.Copy(name);
+    return slot;
+  }
+
+  void Clear() {
+    arena.Clear();
+    document = DocumentNode();
+    names = {};
+    nextName = 0;
+  }
+};
+
+// What copies of one DOMDocument share. The tree is counted apart, so that a load can see
+// whether any node reference is still out.
+struct Document {
+  std::shared_ptr<Tree> tree = std::make_shared<Tree>();
 };
 
 }  // namespace xml_detail
 
 namespace {
 
+using xml_detail::Attribute;
 using xml_detail::Node;
-using NodePtr = std::shared_ptr<Node>;
+using xml_detail::Tree;
 
-NodePtr MakeNode(DOMNodeType type, std::string name = {}, std::string value = {}) {
-  auto node = std::make_shared<Node>();
-  node->type = type;
-  node->name = std::move(name);
-  node->value = std::move(value);
-  return node;
-}
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_declaration | pugi::parse_fragment;
 
-void Attach(const NodePtr& parent, const NodePtr& child) {
+// A play list is three levels deep; a file nested deeper than this is none of ours.
+constexpr int kMaxDepth = 1000;
+
+void Attach(Node* parent, Node* child) {
   child->parent = parent;
-  parent->children.push_back(child);
+  child->prev = parent->last;
+  child->next = nullptr;
+  (parent->last ? parent->last->next : parent->first) = child;
+  parent->last = child;
 }
 
-void Detach(const NodePtr& child) {
-  if (auto parent = child->parent.lock()) {
-    auto& siblings = parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
-  }
-  child->parent.reset();
+void Detach(Node* child) {
+  Node* parent = child->parent;
+  if (parent == nullptr) return;
+  (child->prev ? child->prev->next : parent->first) = child->next;
+  (child->next ? child->next->prev : parent->last) = child->prev;
+  child->parent = child->prev = child->next = nullptr;
 }
 
-bool IsAncestorOrSelf(const Node* candidate, NodePtr node) {
-  for (; node; node = node->parent.lock()) {
-    if (node.get() == candidate) return true;
+void AddAttribute(Tree& tree, Node* element, std::string_view name, std::string_view value) {
+  auto* attribute = tree.arena.New<Attribute>();
+  attribute->name = name;
+  attribute->value = value;
+  (element->lastAttribute ? element->lastAttribute->next : element->attributes) = attribute;
+  element->lastAttribute = attribute;
+}
+
+bool IsAncestorOrSelf(const Node* candidate, const Node* node) {
+  for (; node != nullptr; node = node->parent) {
+    if (node == candidate) return true;
   }
   return false;
 }
 
 bool HasElementChild(const Node& node) {
-  return std::any_of(node.children.begin(), node.children.end(),
-                     [](const NodePtr& c) { return c->type == DOMNodeType::NODE_ELEMENT; });
+  for (const Node* c = node.first; c != nullptr; c = c->next) {
+    if (c->type == DOMNodeType::NODE_ELEMENT) return true;
+  }
+  return false;
 }
+
+bool IsDeclaration(const Node& node) {
+  return node.type == DOMNodeType::NODE_PROCESSING_INSTRUCTION && node.name == "xml";
+}
+
+// ---- reading ----
 
 std::string DeclarationText(const pugi::xml_node& declaration) {
   std::string text;
@@ -80,66 +199,8 @@ std::string DeclarationText(const pugi::xml_node& declaration) {
   return text;
 }
 
-// Deeper files are refused: the walks over our tree recurse once per level.
-constexpr int kMaxDepth = 1000;
-
-// Copies pugixml's tree below from into ours below to; false when it is too deep.
-bool Import(const pugi::xml_node& from, const NodePtr& to, int depth = 0) {
-  if (depth > kMaxDepth) return false;
-  for (const auto& child : from.children()) {
-    NodePtr node;
-    switch (child.type()) {
-      case pugi::node_element:
-        node = MakeNode(DOMNodeType::NODE_ELEMENT, child.name());
-        for (const auto& attribute : child.attributes()) {
-          node->attributes.emplace_back(attribute.name(), attribute.value());
-        }
-        if (!Import(child, node, depth + 1)) return false;
-        break;
-      case pugi::node_pcdata: node = MakeNode(DOMNodeType::NODE_TEXT, {}, child.value()); break;
-      case pugi::node_cdata: node = MakeNode(DOMNodeType::NODE_CDATA_SECTION, {}, child.value()); break;
-      case pugi::node_comment: node = MakeNode(DOMNodeType::NODE_COMMENT, {}, child.value()); break;
-      case pugi::node_pi:
-        node = MakeNode(DOMNodeType::NODE_PROCESSING_INSTRUCTION, child.name(), child.value());
-        break;
-      case pugi::node_declaration:
-        node = MakeNode(DOMNodeType::NODE_PROCESSING_INSTRUCTION, "xml", DeclarationText(child));
-        break;
-      default: continue;
-    }
-    Attach(to, node);
-  }
-  return true;
-}
-
-void Export(const Node& from, pugi::xml_node to) {
-  for (const auto& child : from.children) {
-    switch (child->type) {
-      case DOMNodeType::NODE_ELEMENT: {
-        auto element = to.append_child(child->name.c_str());
-        for (const auto& [name, value] : child->attributes) {
-          element.append_attribute(name.c_str()).set_value(value.c_str());
-        }
-        Export(*child, element);
-        break;
-      }
-      case DOMNodeType::NODE_TEXT: to.append_child(pugi::node_pcdata).set_value(child->value.c_str()); break;
-      case DOMNodeType::NODE_CDATA_SECTION: to.append_child(pugi::node_cdata).set_value(child->value.c_str()); break;
-      case DOMNodeType::NODE_COMMENT: to.append_child(pugi::node_comment).set_value(child->value.c_str()); break;
-      case DOMNodeType::NODE_PROCESSING_INSTRUCTION: {
-        auto pi = to.append_child(pugi::node_pi);
-        pi.set_name(child->name.c_str());
-        pi.set_value(child->value.c_str());
-        break;
-      }
-      case DOMNodeType::NODE_DOCUMENT:
-      case DOMNodeType::NODE_INVALID: break;
-    }
-  }
-}
-
-// pugixml accepts text and several elements at the top; a document has one element and
-// nothing but markup around it.
+// The parser accepts text and several elements at the top; a document has one element
+// and nothing but markup around it.
 bool IsSingleRooted(const pugi::xml_document& document) {
   int elements = 0;
   for (const auto& child : document.children()) {
@@ -153,28 +214,118 @@ bool IsSingleRooted(const pugi::xml_document& document) {
   return elements == 1;
 }
 
-std::string FilePath(const std::string& path) {
-  std::string out = path;
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
+// The parser's text lies in the file's buffer, which the tree keeps; only text the parser
+// had to make elsewhere (a file in another encoding) is copied.
+class Importer {
+ public:
+  Importer(Tree& tree, const char* buffer, std::size_t size) : tree_(tree), begin_(buffer), end_(buffer + size) {}
 
-// Only a regular file is read: the parser's own reader takes a folder's size for a file's.
-std::optional<std::string> ReadFile(const std::string& path) {
+  // Copies the parsed nodes below the document; false when they nest too deep.
+  bool Run(const pugi::xml_document& parsed) {
+    int depth = 0;
+    Node* parent = &tree_.document;
+    for (pugi::xml_node from = parsed.first_child(); from;) {
+      Node* node = Make(from);
+      if (node != nullptr) Attach(parent, node);
+      if (node != nullptr && node->type == DOMNodeType::NODE_ELEMENT && from.first_child()) {
+        if (++depth >= kMaxDepth) return false;
+        parent = node;
+        from = from.first_child();
+        continue;
+      }
+      while (!from.next_sibling()) {
+        from = from.parent();
+        if (from == parsed) return true;
+        parent = parent->parent;
+        --depth;
+      }
+      from = from.next_sibling();
+    }
+    return true;
+  }
+
+ private:
+  std::string_view Text(const char* text) {
+    const std::string_view view(text);
+    if (!std::less<const char*>()(text, begin_) && std::less<const char*>()(text, end_)) return view;
+    return tree_.arena.Copy(view);
+  }
+
+  Node* Make(const pugi::xml_node& from) {
+    auto type = DOMNodeType::NODE_INVALID;
+    switch (from.type()) {
+      case pugi::node_element: type = DOMNodeType::NODE_ELEMENT; break;
+      case pugi::node_pcdata: type = DOMNodeType::NODE_TEXT; break;
+      case pugi::node_cdata: type = DOMNodeType::NODE_CDATA_SECTION; break;
+      case pugi::node_comment: type = DOMNodeType::NODE_COMMENT; break;
+      case pugi::node_pi:
+      case pugi::node_declaration: type = DOMNodeType::NODE_PROCESSING_INSTRUCTION; break;
+      default: return nullptr;
+    }
+    Node* node = tree_.arena.New<Node>();
+    node->type = type;
+    if (from.type() == pugi::node_declaration) {
+      node->name = "xml";
+      node->value = tree_.arena.Copy(DeclarationText(from));
+      return node;
+    }
+    node->name = Text(from.name());
+    node->value = Text(from.value());
+    for (pugi::xml_attribute a = from.first_attribute(); a; a = a.next_attribute()) {
+      AddAttribute(tree_, node, Text(a.name()), Text(a.value()));
+    }
+    return node;
+  }
+
+  Tree& tree_;
+  const char* begin_;
+  const char* end_;
+};
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+// The whole file and a NUL after it, or nothing. Only a regular file is read: a folder
+// opens too. The parser ends the text it parses in place by overwriting its last byte,
+// which must be that NUL and not the file's own last byte.
+std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const FdCloser closer{fd};
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return bytes.str();
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return nullptr;
+  size = static_cast<std::size_t>(info.st_size);
+  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+  buffer[size] = '\0';
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return nullptr;
+    got += static_cast<std::size_t>(n);
+  }
+  return buffer;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool Import(Tree& tree, const std::string& path) {
+  std::size_t size = 0;
+  std::unique_ptr<char[]> buffer = ReadFile(path, size);
+  if (!buffer) return false;
+  pugi::xml_document parsed;
+  if (!parsed.load_buffer_inplace(buffer.get(), size + 1, kParseOptions) || !IsSingleRooted(parsed)) return false;
+  Importer importer(tree, buffer.get(), size + 1);
+  tree.arena.Keep(std::move(buffer));
+  return importer.Run(parsed);
+}
+
+// ---- writing ----
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
@@ -182,43 +333,128 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Markup goes to the file in large blocks; a failed write is remembered.
+class MarkupWriter {
+ public:
+  explicit MarkupWriter(int fd) : fd_(fd) { out_.reserve(2 * kBlock); }
+
+  void Write(const Node& top) {
+    for (const Node* node = &top;;) {
+      const bool open = Open(*node);
+      if (out_.size() >= kBlock) Flush();
+      if (open) {
+        node = node->first;
+        continue;
+      }
+      while (node != &top && node->next == nullptr) {
+        node = node->parent;
+        Close(*node);
+      }
+      if (node == &top) return;
+      node = node->next;
+    }
+  }
+
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+  // Writes the node, or the start tag of an element with children (true).
+  bool Open(const Node& node) {
+    switch (node.type) {
+      case DOMNodeType::NODE_ELEMENT:
+        out_ += '<';
+        out_ += node.name;
+        for (const Attribute* a = node.attributes; a != nullptr; a = a->next) {
+          out_ += ' ';
+          out_ += a->name;
+          out_ += "=\"";
+          AppendAttributeText(out_, a->value);
+          out_ += '"';
+        }
+        if (node.first == nullptr) {
+          out_ += "/>";
+          return false;
+        }
+        out_ += '>';
+        return true;
+      case DOMNodeType::NODE_TEXT: AppendCharacterData(out_, node.value); break;
+      case DOMNodeType::NODE_CDATA_SECTION: AppendCData(out_, node.value); break;
+      case DOMNodeType::NODE_COMMENT: AppendComment(out_, node.value); break;
+      case DOMNodeType::NODE_PROCESSING_INSTRUCTION: AppendProcessingInstruction(out_, node.name, node.value); break;
+      case DOMNodeType::NODE_DOCUMENT:
+      case DOMNodeType::NODE_INVALID: break;
+    }
+    return false;
+  }
+
+  void Close(const Node& element) {
+    out_ += "</";
+    out_ += element.name;
+    out_ += '>';
+  }
+
+  void Flush() {
+    ok_ = ok_ && WriteAll(fd_, out_.data(), out_.size());
+    out_.clear();
+  }
+
+  int fd_;
+  std::string out_;
+  bool ok_ = true;
+};
+
 // Writes beside the target and renames over it, so that a failed write never leaves a
 // truncated file where the old one was.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
+bool ReplaceFile(const std::string& path, const Node& document) {
   const std::string temporary = path + ".saving";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  MarkupWriter writer(fd);
+  for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
+  bool ok = writer.Finish();
   ok = (::close(fd) == 0) && ok;
   ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temporary.c_str());
   return ok;
 }
 
-NodePtr DocumentOf(NodePtr node) {
-  while (node) {
-    if (node->type == DOMNodeType::NODE_DOCUMENT) return node;
-    node = node->parent.lock();
+std::string FilePath(const std::string& path) {
+  std::string out = path;
+  for (char& c : out) {
+    if (c == '\\') c = '/';
   }
-  return nullptr;
+  return out;
 }
 
-void ApplyStep(const XPathStep& step, const std::vector<NodePtr>& from, std::vector<NodePtr>& to) {
-  const auto add = [&to](const NodePtr& node) {
-    if (std::find(to.begin(), to.end(), node) == to.end()) to.push_back(node);
-  };
-  for (const auto& node : from) {
+// ---- selecting ----
+
+Node* DocumentOf(Node* node) {
+  while (node->parent != nullptr) node = node->parent;
+  return node->type == DOMNodeType::NODE_DOCUMENT ? node : nullptr;
+}
+
+using NodeList = std::vector<Node*>;
+
+// Child steps over distinct nodes give distinct nodes; only ".." can meet one twice.
+void ApplyStep(const XPathStep& step, const NodeList& from, NodeList& to) {
+  std::unordered_set<const Node*> parents;
+  for (Node* node : from) {
     switch (step.kind) {
-      case XPathStep::Kind::Self: add(node); break;
+      case XPathStep::Kind::Self: to.push_back(node); break;
       case XPathStep::Kind::Parent:
-        if (auto parent = node->parent.lock()) add(parent);
+        if (node->parent != nullptr && parents.insert(node->parent).second) to.push_back(node->parent);
         break;
       case XPathStep::Kind::AnyElement:
       case XPathStep::Kind::Name:
-        for (const auto& child : node->children) {
+        for (Node* child = node->first; child != nullptr; child = child->next) {
           if (child->type != DOMNodeType::NODE_ELEMENT) continue;
           if (step.kind == XPathStep::Kind::Name && child->name != step.name) continue;
-          add(child);
+          to.push_back(child);
         }
         break;
     }
@@ -230,10 +466,9 @@ void ApplyStep(const XPathStep& step, const std::vector<NodePtr>& from, std::vec
 DOMNodeType DOMNode::nodeType() const { return node_ ? node_->type : DOMNodeType::NODE_INVALID; }
 
 std::string DOMNode::nodeName() const {
-  if (!node_) return {};
-  switch (node_->type) {
+  switch (nodeType()) {
     case DOMNodeType::NODE_ELEMENT:
-    case DOMNodeType::NODE_PROCESSING_INSTRUCTION: return node_->name;
+    case DOMNodeType::NODE_PROCESSING_INSTRUCTION: return std::string(node_->name);
     case DOMNodeType::NODE_TEXT: return "#text";
     case DOMNodeType::NODE_CDATA_SECTION: return "#cdata-section";
     case DOMNodeType::NODE_COMMENT: return "#comment";
@@ -244,53 +479,54 @@ std::string DOMNode::nodeName() const {
 }
 
 std::string DOMNode::nodeValue() const {
-  if (!node_) return {};
-  switch (node_->type) {
+  switch (nodeType()) {
     case DOMNodeType::NODE_TEXT:
     case DOMNodeType::NODE_CDATA_SECTION:
     case DOMNodeType::NODE_COMMENT:
-    case DOMNodeType::NODE_PROCESSING_INSTRUCTION: return node_->value;
+    case DOMNodeType::NODE_PROCESSING_INSTRUCTION: return std::string(node_->value);
     default: return {};
   }
 }
 
 std::optional<std::string> DOMNode::getAttribute(const std::string& name) const {
   if (!isElement()) return std::nullopt;
-  for (const auto& [key, value] : node_->attributes) {
-    if (key == name) return value;
+  for (const Attribute* a = node_->attributes; a != nullptr; a = a->next) {
+    if (a->name == name) return std::string(a->value);
   }
   return std::nullopt;
 }
 
 bool DOMNode::setAttribute(const std::string& name, const std::string& value) {
   if (!isElement() || !IsXmlName(name)) return false;
-  for (auto& [key, old] : node_->attributes) {
-    if (key == name) {
-      old = value;
+  const std::string_view stored = tree_->arena.Copy(value);
+  for (Attribute* a = node_->attributes; a != nullptr; a = a->next) {
+    if (a->name == name) {
+      a->value = stored;
       return true;
     }
   }
-  node_->attributes.emplace_back(name, value);
+  AddAttribute(*tree_, node_, tree_->Name(name), stored);
   return true;
 }
 
 std::vector<DOMNode> DOMNode::childNodes() const {
   std::vector<DOMNode> out;
   if (!node_) return out;
-  for (const auto& child : node_->children) out.push_back(DOMNode(child));
+  for (Node* child = node_->first; child != nullptr; child = child->next) out.push_back(DOMNode(tree_, child));
   return out;
 }
 
-DOMNode DOMNode::parentNode() const { return node_ ? DOMNode(node_->parent.lock()) : DOMNode(); }
+DOMNode DOMNode::parentNode() const { return node_ && node_->parent ? DOMNode(tree_, node_->parent) : DOMNode(); }
 
 DOMNode DOMNode::appendChild(const DOMNode& child) {
-  if (!node_ || !child.node_) return {};
-  const NodePtr& c = child.node_;
-  if (c->type == DOMNodeType::NODE_DOCUMENT || IsAncestorOrSelf(c.get(), node_)) return {};
+  if (!node_ || !child.node_ || tree_ != child.tree_) return {};
+  Node* c = child.node_;
+  if (c->type == DOMNodeType::NODE_DOCUMENT || IsAncestorOrSelf(c, node_)) return {};
   if (node_->type == DOMNodeType::NODE_DOCUMENT) {
     if (c->type == DOMNodeType::NODE_TEXT || c->type == DOMNodeType::NODE_CDATA_SECTION) return {};
-    if (c->type == DOMNodeType::NODE_ELEMENT && c->parent.lock() != node_ && HasElementChild(*node_)) return {};
-  } else if (node_->type != DOMNodeType::NODE_ELEMENT) {
+    if (c->type == DOMNodeType::NODE_ELEMENT && c->parent != node_ && HasElementChild(*node_)) return {};
+  } else if (node_->type != DOMNodeType::NODE_ELEMENT || IsDeclaration(*c)) {
+    // A declaration inside an element would make a file that no longer loads.
     return {};
   }
   Detach(c);
@@ -302,18 +538,19 @@ std::vector<DOMNode> DOMNode::selectNodes(const std::string& xpath) const {
   std::vector<DOMNode> out;
   const auto path = ParseXPath(xpath);
   if (!node_ || !path) return out;
-  std::vector<NodePtr> current;
-  if (path->absolute) {
-    if (auto document = DocumentOf(node_)) current.push_back(document);
-  } else {
+  NodeList current;
+  if (!path->absolute) {
     current.push_back(node_);
+  } else if (Node* document = DocumentOf(node_)) {
+    current.push_back(document);
   }
   for (const auto& step : path->steps) {
-    std::vector<NodePtr> next;
+    NodeList next;
     ApplyStep(step, current, next);
     current = std::move(next);
   }
-  for (const auto& node : current) out.push_back(DOMNode(node));
+  out.reserve(current.size());
+  for (Node* node : current) out.push_back(DOMNode(tree_, node));
   return out;
 }
 
@@ -322,41 +559,38 @@ DOMNode DOMNode::selectSingleNode(const std::string& xpath) const {
   return nodes.empty() ? DOMNode() : nodes.front();
 }
 
-DOMDocument::DOMDocument() : root_(MakeNode(DOMNodeType::NODE_DOCUMENT)) {}
+DOMDocument::DOMDocument() : document_(std::make_shared<xml_detail::Document>()) {}
+
+DOMNode DOMDocument::asNode() const { return DOMNode(document_->tree, &document_->tree->document); }
 
 bool DOMDocument::load(const std::string& path) {
-  for (const auto& child : root_->children) child->parent.reset();
-  root_->children.clear();
-  const auto bytes = ReadFile(FilePath(path));
-  if (!bytes) return false;
-  pugi::xml_document parsed;
-  const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
-                           pugi::parse_declaration | pugi::parse_fragment;
-  if (!parsed.load_buffer(bytes->data(), bytes->size(), options) || !IsSingleRooted(parsed)) return false;
-  if (Import(parsed, root_)) return true;
-  for (const auto& child : root_->children) child->parent.reset();
-  root_->children.clear();
+  Tree& tree = *document_->tree;
+  if (document_->tree.use_count() == 1) {
+    // No reference to any node is out: the old tree's memory can go.
+    tree.Clear();
+  } else {
+    while (tree.document.first != nullptr) Detach(tree.document.first);
+  }
+  if (Import(tree, FilePath(path))) return true;
+  while (tree.document.first != nullptr) Detach(tree.document.first);
   return false;
 }
 
-bool DOMDocument::save(const std::string& path) const {
-  pugi::xml_document out;
-  Export(*root_, out);
-  std::ostringstream text;
-  out.save(text, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  return ReplaceFile(FilePath(path), text.str());
-}
+bool DOMDocument::save(const std::string& path) const { return ReplaceFile(FilePath(path), document_->tree->document); }
 
 DOMNode DOMDocument::documentElement() const {
-  for (const auto& child : root_->children) {
-    if (child->type == DOMNodeType::NODE_ELEMENT) return DOMNode(child);
+  for (Node* child = document_->tree->document.first; child != nullptr; child = child->next) {
+    if (child->type == DOMNodeType::NODE_ELEMENT) return DOMNode(document_->tree, child);
   }
   return {};
 }
 
 DOMNode DOMDocument::createElement(const std::string& name) const {
   if (!IsXmlName(name)) return {};
-  return DOMNode(MakeNode(DOMNodeType::NODE_ELEMENT, name));
+  Tree& tree = *document_->tree;
+  Node* element = tree.arena.New<Node>();
+  element->name = tree.Name(name);
+  return DOMNode(document_->tree, element);
 }
 
 }  // namespace platform

@@ -6,12 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 namespace xml_detail {
+struct Tree;
 struct Node;
+struct Document;
 }
 
 // DOM node types, numbered as the DOM numbers them.
@@ -26,7 +29,8 @@ enum class DOMNodeType {
 };
 
 // A reference to a node. Copies refer to the same node; a node lives as long as any
-// reference to it or to its tree. A default-constructed reference is null (Nothing).
+// reference to it or to its tree (a reference keeps the whole tree of its document
+// alive). A default-constructed reference is null (Nothing).
 class DOMNode {
  public:
   DOMNode() = default;
@@ -51,7 +55,9 @@ class DOMNode {
   DOMNode parentNode() const;
   // Moves child (with its subtree) to the end of this node's children and returns it.
   // A null node is returned, and nothing changes, when child is null, is this node or
-  // one of its ancestors, is a document, or would give a document a second element.
+  // one of its ancestors, is a document, belongs to another document, cannot stand
+  // there (text at the top of a document, a declaration inside an element), or would
+  // give a document a second element.
   DOMNode appendChild(const DOMNode& child);
 
   std::vector<DOMNode> selectNodes(const std::string& xpath) const;
@@ -59,11 +65,16 @@ class DOMNode {
 
  private:
   friend class DOMDocument;
-  explicit DOMNode(std::shared_ptr<xml_detail::Node> node) : node_(std::move(node)) {}
-  std::shared_ptr<xml_detail::Node> node_;
+  DOMNode(std::shared_ptr<xml_detail::Tree> tree, xml_detail::Node* node) : tree_(std::move(tree)), node_(node) {}
+  std::shared_ptr<xml_detail::Tree> tree_;
+  xml_detail::Node* node_ = nullptr;
 };
 
 // A document. Copies refer to the same document, as references to one DOM object do.
+// Its nodes' memory goes all at once: when the document and every reference into it are
+// gone, or at a load while no reference is out. Until then it keeps what was replaced
+// (old attribute values, elements created and never appended, the content before a
+// load that happened while references were out).
 class DOMDocument {
  public:
   DOMDocument();
@@ -78,7 +89,8 @@ class DOMDocument {
   bool save(const std::string& path) const;
 
   DOMNode documentElement() const;
-  // A new element that belongs to no tree yet; null when name is not an XML name.
+  // A new element that belongs to no tree yet; null when name is not an XML name. It can
+  // be appended to this document's nodes only.
   DOMNode createElement(const std::string& name) const;
   DOMNode appendChild(const DOMNode& child) { return asNode().appendChild(child); }
   std::vector<DOMNode> childNodes() const { return asNode().childNodes(); }
@@ -86,10 +98,10 @@ class DOMDocument {
   DOMNode selectSingleNode(const std::string& xpath) const { return asNode().selectSingleNode(xpath); }
 
   // The document as a node (nodeType NODE_DOCUMENT).
-  DOMNode asNode() const { return DOMNode(root_); }
+  DOMNode asNode() const;
 
  private:
-  std::shared_ptr<xml_detail::Node> root_;
+  std::shared_ptr<xml_detail::Document> document_;
 };
 
 }  // namespace platform

@@ -112,6 +112,30 @@ TEST_F(NetTest, OpenUrlFailures) {
   }
 }
 
+TEST_F(NetTest, OpenUrlTellsTheContentTypeOfTheAnswer) {
+  Server().Handle("/list.asp", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>x</title>", "text/html; charset=GB2312");
+  });
+  Server().Handle("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/list.asp"); });
+  Server().Handle("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  Server().ServeCut("/cut", 1000, "<html>");
+
+  Inet inet;
+  inet.OpenURL(Url("/list.asp"));
+  EXPECT_EQ(inet.ContentType(), "text/html; charset=GB2312");
+  inet.OpenURL(Url("/moved"));
+  EXPECT_EQ(inet.ContentType(), "text/html; charset=GB2312") << "the type of the answer the redirect led to";
+  EXPECT_EQ(inet.OpenURL(Url("/empty")), "");
+  EXPECT_EQ(inet.StatusCode(), 204);
+  EXPECT_EQ(inet.ContentType(), "") << "none was sent";
+  inet.OpenURL(Url("/list.asp"));
+  inet.OpenURL("http://127.0.0.1:1/x");
+  EXPECT_EQ(inet.ContentType(), "") << "no answer, no type";
+  inet.OpenURL(Url("/cut"));
+  EXPECT_TRUE(inet.Failed());
+  EXPECT_EQ(inet.ContentType(), "application/octet-stream") << "a broken body still came with its headers";
+}
+
 TEST_F(NetTest, StatusAndLengthQueries) {
   Server().WriteFile("a.bin", Pattern(20000));
   HINTERNET root = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);

@@ -43,6 +43,56 @@ TEST(HtmlDocument, TitleAnchorsAndTheirText) {
   EXPECT_EQ(doc->getElementsByTagName("*").front(), doc->documentElement());
 }
 
+TEST(HtmlDocument, BaseIsWorkedOutAgainWhenItsHrefChanges) {
+  auto doc = HtmlDocument::Parse("<base target=_blank><BASE HREF='/a/'><base href='/ignored/'><a href='x'>x</a>",
+                                 "http://portal.test/kolt/list.asp");
+  const auto anchor = doc->getElementsByTagName("a").front();
+  EXPECT_EQ(anchor->href(), "http://portal.test/a/x");
+  EXPECT_EQ(doc->baseUrl(), "http://portal.test/a/");
+
+  const auto bases = doc->getElementsByTagName("base");
+  bases[1]->setAttribute("Href", "http://other.test/b/");
+  EXPECT_EQ(anchor->href(), "http://other.test/b/x");
+  bases[1]->setAttribute("target", "_self");  // not the address: nothing to work out
+  EXPECT_EQ(anchor->href(), "http://other.test/b/x");
+  bases[0]->setAttribute("href", "/first/");
+  EXPECT_EQ(anchor->href(), "http://portal.test/first/x") << "the first <base href> wins";
+
+  auto plain = HtmlDocument::Parse("<a href='x'>x</a>", "http://portal.test/kolt/list.asp");
+  EXPECT_EQ(plain->getElementsByTagName("a").front()->href(), "http://portal.test/kolt/x");
+}
+
+TEST(HtmlDocument, TellsAnHtmlPageFromOtherContent) {
+  struct Case {
+    const char* type;
+    std::string bytes;
+    bool html;
+  };
+  const std::string image("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+  const Case cases[] = {
+      {"text/html", "<title>x</title>", true},
+      {"Text/HTML; charset=gb2312", "x", true},
+      {" text/html ;charset=utf-8", "", true},
+      {"text/html", image, true},  // the server's word stands
+      {"text/plain", "<title>x</title>", false},
+      {"image/jpeg", "<title>x</title>", false},
+      {"application/xml", "<a/>", false},
+      {"text/htmlx", "<title>x</title>", false},
+      {"", "<title>x</title>", true},  // no type, or a local file: the bytes decide
+      {"", "plain words", true},
+      {"", "", true},
+      {"", image, false},
+      {"application/octet-stream", "<title>x</title>", true},
+      {"Application/Octet-Stream; x=1", image, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::IsHtmlContent(c.type, c.bytes), c.html) << "[" << c.type << "] " << c.bytes;
+  }
+  EXPECT_TRUE(HtmlDocument::Parse("x", "http://h/")->IsHtml());
+  EXPECT_FALSE(HtmlDocument::Parse("x", "http://h/", false)->IsHtml());
+  EXPECT_FALSE(HtmlDocument::Empty("http://h/")->IsHtml());
+}
+
 TEST(HtmlDocument, OuterHtmlKeepsCommentsAndEscapes) {
   auto doc = HtmlDocument::Parse(kCatalogue, "http://portal.test/");
   const std::string html = doc->documentElement()->outerHTML();

@@ -328,6 +328,43 @@ TEST_F(WebBrowserTest, WhatTheServerSendsIsTheDocument) {
   EXPECT_EQ(view.Document()->title(), "电影");
 }
 
+TEST_F(WebBrowserTest, DocumentTellsWhetherItCameFromAnHtmlPage) {
+  const auto serve = [this](const std::string& path, std::string body, std::string type) {
+    Server().Handle(path, [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
+  };
+  serve("/list.asp", "<title>目录</title><a href='qvodplay://x'>x</a>", "text/html; charset=utf-8");
+  serve("/notes.txt", "<title>not a page</title>", "text/plain");
+  serve("/poster.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF<a href=x>", 16), "image/jpeg");
+  Page("/saved.html", "<title>saved</title>");  // served as application/octet-stream
+  WriteProgramFile("zephskin/html/Loading.html", "<title>载入中</title>");
+  WriteProgramFile("zephskin/skin/top.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10", 6));
+  ClosedPort closed;
+  const struct {
+    std::string address;
+    bool html;
+  } cases[] = {
+      {Url("/list.asp"), true},
+      {Url("/notes.txt"), false},
+      {Url("/poster.jpg"), false},
+      {Url("/saved.html"), true},
+      {programFolder.string() + "/zephskin/html/Loading.html", true},
+      {programFolder.string() + "/zephskin/skin/top.jpg", false},
+      {closed.Url() + "/list.asp", true},  // the view's own error page
+  };
+  WebBrowser view;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(view.Navigate(c.address)) << c.address;
+    EXPECT_EQ(view.Document()->IsHtml(), c.html) << c.address;
+  }
+  EXPECT_EQ(view.Document()->title(), "无法显示该网页");
+
+  ASSERT_TRUE(view.Navigate(Url("/notes.txt")));
+  EXPECT_EQ(view.Document()->title(), "not a page") << "other text still shows as a document";
+  serve("/notes.txt", "<title>now a page</title>", "text/html");
+  ASSERT_TRUE(view.Refresh());
+  EXPECT_TRUE(view.Document()->IsHtml());
+}
+
 TEST_F(WebBrowserTest, HistoryAndRefresh) {
   int version = 0;
   Server().Handle("/live.html", [&](const httplib::Request&, httplib::Response& res) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/xml/markup.h"
 #include "platform/xml/xml.h"
 #include "platform/xml/xpath.h"
 
@@ -118,6 +119,36 @@ TEST(XPath, ParsesTheSubsetAndRefusesTheRest) {
   }
 }
 
+TEST(XmlMarkup, EscapesEachKindOfTextAsTheFileHasAlwaysBeenWritten) {
+  using Append = void (*)(std::string&, std::string_view);
+  const auto pi = [](std::string& out, std::string_view text) { platform::AppendProcessingInstruction(out, "app", text); };
+  struct Case {
+    const char* what;
+    Append append;
+    std::string text;
+    std::string markup;
+  };
+  const Case cases[] = {
+      {"attribute", platform::AppendAttributeText, "a&b<c>d\"e'f", "a&amp;b&lt;c>d&quot;e'f"},
+      {"attribute blanks", platform::AppendAttributeText, "\t\n\r\x01\x1f ", "&#09;&#10;&#13;&#01;&#31; "},
+      {"attribute stops at NUL", platform::AppendAttributeText, std::string("ab\0cd", 5), "ab"},
+      {"attribute keeps UTF-8", platform::AppendAttributeText, "第1集", "第1集"},
+      {"text", platform::AppendCharacterData, "a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d\"e'f"},
+      {"text blanks", platform::AppendCharacterData, "\t\n\r\x01\x1f ", "\t\n\r&#01;&#31; "},
+      {"comment", platform::AppendComment, "a--b-", "<!--a- -b- -->"},
+      {"empty comment", platform::AppendComment, "", "<!---->"},
+      {"cdata", platform::AppendCData, "x]]>y]]>", "<![CDATA[x]]]]><![CDATA[>y]]]]><![CDATA[>]]>"},
+      {"empty cdata", platform::AppendCData, "", "<![CDATA[]]>"},
+      {"instruction", pi, "a?>b", "<?app a? >b?>"},
+      {"empty instruction", pi, "", "<?app?>"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "=";
+    c.append(out, c.text);
+    EXPECT_EQ(out, "=" + c.markup) << c.what;
+  }
+}
+
 TEST_F(XmlFiles, PlayListRoundTripKeepsAwkwardTextAndIsWrittenOnOneLine) {
   const std::vector<Group> groups = {
       {"电影 \"精选\" <1> & 'more'", {{"第一集 & <b>", "http://h/a.asp?id=1&x=\"2\""}, {"", ""}}},
@@ -153,6 +184,7 @@ TEST_F(XmlFiles, BrokenAndMissingFilesDoNotLoad) {
       {"two roots", "<playlist/><playlist/>"},
       {"text before root", "junk<playlist/>"},
       {"text after root", "<playlist/>junk"},
+      {"one stray byte at the very end", "<playlist/>>"},
       {"html page", "<html><body><p>hi<br></body></html>"},
       {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
       {"truncated", "<playlist><ul><Class Name=\"a"},
@@ -284,6 +316,99 @@ TEST_F(XmlFiles, SetAttributeReplacesInPlace) {
   doc.appendChild(li);
   ASSERT_TRUE(doc.save(PathOf("li.xml")));
   EXPECT_EQ(Read("li.xml"), "<li Name=\"y\" URL=\"u\"/>");
+}
+
+TEST_F(XmlFiles, EveryKindOfNodeSurvivesLoadAndSave) {
+  Write("in.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!--top--><?app run fast?>\n"
+        "<playlist a='x&amp;y' b=\"&#9;t\tu\"><![CDATA[a<b]]>t&lt;&gt;&quot;&#x7B2C;<e></e></playlist>\n");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("in.xml")));
+  const auto top = doc.childNodes();
+  ASSERT_EQ(top.size(), 4u);
+  EXPECT_EQ(top[0].nodeName(), "xml");
+  EXPECT_EQ(top[0].nodeValue(), "version=\"1.0\" encoding=\"UTF-8\"");
+  EXPECT_EQ(top[2].nodeType(), DOMNodeType::NODE_PROCESSING_INSTRUCTION);
+  EXPECT_EQ(top[2].nodeName(), "app");
+  EXPECT_EQ(top[2].nodeValue(), "run fast");
+  const DOMNode root = doc.documentElement();
+  EXPECT_EQ(root.getAttribute("a"), "x&y");
+  EXPECT_EQ(root.getAttribute("b"), "\tt u") << "a written blank reads as a space, a referenced one stays";
+  const auto inside = root.childNodes();
+  ASSERT_EQ(inside.size(), 3u);
+  EXPECT_EQ(inside[0].nodeName(), "#cdata-section");
+  EXPECT_EQ(inside[0].nodeValue(), "a<b");
+  EXPECT_EQ(inside[1].nodeValue(), "t<>\"第");
+
+  ASSERT_TRUE(doc.save(PathOf("out.xml")));
+  EXPECT_EQ(Read("out.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--top--><?app run fast?>"
+            "<playlist a=\"x&amp;y\" b=\"&#09;t u\"><![CDATA[a<b]]>t&lt;&gt;\"第<e/></playlist>");
+}
+
+TEST_F(XmlFiles, FileInAnotherEncodingLoadsAsUtf8) {
+  // "<li Name="第1集"/>" in UTF-16, little end first, with its byte-order mark.
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t c : std::u16string(u"<li Name=\"\u7B2C1\u96C6\"/>")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  Write("utf16.xml", utf16);
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("utf16.xml")));
+  EXPECT_EQ(doc.documentElement().nodeName(), "li");
+  EXPECT_EQ(doc.documentElement().getAttribute("Name"), "第1集");
+  ASSERT_TRUE(doc.save(PathOf("utf8.xml")));
+  EXPECT_EQ(Read("utf8.xml"), "<li Name=\"第1集\"/>");
+}
+
+TEST_F(XmlFiles, NodesHeldAcrossALoadStayUsable) {
+  Write("a.xml", "<playlist><ul><Class Name=\"A\"/></ul></playlist>");
+  Write("b.xml", "<playlist><ul><Class Name=\"B\"/></ul></playlist>");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("a.xml")));
+  const DOMNode oldRoot = doc.documentElement();
+  const DOMNode oldGroup = oldRoot.selectSingleNode("ul");
+  DOMNode made = doc.createElement("ul");
+  made.setAttribute("Name", "made before");
+
+  ASSERT_TRUE(doc.load(PathOf("b.xml")));
+  EXPECT_FALSE(oldRoot.parentNode()) << "the old content left the document";
+  EXPECT_EQ(oldGroup.parentNode(), oldRoot);
+  EXPECT_EQ(oldGroup.selectSingleNode("Class").getAttribute("Name"), "A");
+  EXPECT_TRUE(oldRoot.selectNodes("/playlist").empty());
+  EXPECT_EQ(doc.selectSingleNode("/playlist/ul/Class").getAttribute("Name"), "B");
+
+  EXPECT_EQ(doc.documentElement().appendChild(made), made);
+  ASSERT_TRUE(doc.save(PathOf("out.xml")));
+  EXPECT_EQ(Read("out.xml"), "<playlist><ul><Class Name=\"B\"/></ul><ul Name=\"made before\"/></playlist>");
+
+  EXPECT_FALSE(doc.load(PathOf("missing.xml")));
+  EXPECT_FALSE(doc.documentElement());
+  EXPECT_EQ(made.getAttribute("Name"), "made before");
+}
+
+TEST(XmlTree, NodesStayInTheirOwnDocumentAndDeclarationsAtTheTop) {
+  DOMDocument one, two;
+  DOMNode a = one.createElement("a");
+  DOMNode b = two.createElement("b");
+  EXPECT_FALSE(a.appendChild(b));
+  EXPECT_FALSE(one.appendChild(b));
+  EXPECT_FALSE(b.parentNode());
+
+  DOMDocument copy = one;  // a copy is the same document
+  EXPECT_EQ(copy.appendChild(a), a);
+  EXPECT_EQ(one.documentElement(), a);
+}
+
+TEST_F(XmlFiles, DeclarationCannotMoveIntoAnElement) {
+  Write("in.xml", "<?xml version=\"1.0\"?><playlist/>");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("in.xml")));
+  const DOMNode declaration = doc.childNodes().front();
+  EXPECT_FALSE(doc.documentElement().appendChild(declaration));
+  ASSERT_TRUE(doc.save(PathOf("out.xml")));
+  EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\"?><playlist/>");
 }
 
 }  // namespace

@@ -65,28 +65,13 @@ std::vector<HarvestedItem> HarvestAnchors(const platform::HtmlDocument& page, st
                                           std::string_view baseUrl) {
   std::vector<HarvestedItem> items;
   if (scheme.empty()) return items;
-  // Resolved here as the anchors' href does, with the page's base looked up once rather
-  // than once per anchor.
-  const std::string pageBase = page.baseUrl();
   for (const auto& anchor : page.getElementsByTagName("a")) {
-    const auto raw = anchor->getAttribute("href");
-    if (!raw) continue;
-    const std::string href = platform::ResolveUrl(pageBase, *raw);
+    if (!anchor->getAttribute("href")) continue;
+    const std::string href = anchor->href();
     if (href.find(scheme) == std::string::npos) continue;
     items.push_back({anchor->innerText(), RewritePlayUrl(href, baseUrl)});
   }
   return items;
-}
-
-bool IsHtmlPage(const platform::HtmlDocument& page) {
-  // The view makes an empty html/head/body tree of anything that is not text; a real page
-  // has at least something in it.
-  static const std::string kEmptyTree = "<html><head></head><body></body></html>";
-  const auto root = page.documentElement();
-  if (!root) return false;
-  const auto parts = root->children();
-  if (parts.size() != 2 || !parts[0]->children().empty() || !parts[1]->children().empty()) return true;
-  return root->outerHTML() != kEmptyTree;
 }
 
 std::optional<std::int32_t> CountdownSeconds(std::string_view da) {

@@ -67,17 +67,13 @@ struct HarvestedItem {
 std::vector<HarvestedItem> HarvestAnchors(const platform::HtmlDocument& page, std::string_view scheme,
                                           std::string_view baseUrl);
 
-// False for a document the view made of something that is not a page (an image, an
-// archive): it has nothing to harvest, not even a title.
-bool IsHtmlPage(const platform::HtmlDocument& page);
-
 // After a click on clickedUrl in the catalogue: a group named after the page's title with
 // the page's links of the clicked scheme, unless the list already has a group of that
 // name, the link is no play link, or there is no page.
 template <class List>
 void HarvestInto(List& list, const platform::HtmlDocument* page, std::string_view clickedUrl,
                  std::string_view baseUrl) {
-  if (page == nullptr || !IsPlayUrl(clickedUrl) || !IsHtmlPage(*page)) return;
+  if (page == nullptr || !IsPlayUrl(clickedUrl) || !page->IsHtml()) return;
   const std::string title = page->title();
   if (list.IsNodeExist(title)) return;
   list.AddNode(title);

@@ -205,11 +205,12 @@ TEST(Harvest, EmptyTitleMakesAGroupWithEmptyName) {
   EXPECT_EQ(list.nodes[0].items, (std::vector<HarvestedItem>{{"z", "b/z"}}));
 }
 
-TEST(Harvest, HtmlPageTest) {
-  EXPECT_FALSE(play_links::IsHtmlPage(*platform::HtmlDocument::Empty("http://h/a.bin")));
-  EXPECT_TRUE(play_links::IsHtmlPage(*platform::HtmlDocument::Parse("<title>t</title>", "http://h/")));
-  EXPECT_TRUE(play_links::IsHtmlPage(*platform::HtmlDocument::Parse("just text", "http://h/")));
-  EXPECT_TRUE(play_links::IsHtmlPage(*platform::HtmlDocument::Parse("<body class='x'></body>", "http://h/")));
+TEST(Harvest, ADocumentThatIsNotAPageGivesNothingEvenWithLinksInIt) {
+  // Text served as something other than HTML may still parse into anchors.
+  const auto text = platform::HtmlDocument::Parse("<a href='qvodplay://x'>x</a>", "http://h/list.txt", false);
+  FakeList list;
+  play_links::HarvestInto(list, text.get(), "qvodplay://x", "B/");
+  EXPECT_TRUE(list.nodes.empty());
 }
 
 TEST(Countdown, LengthFromTheSetting) {

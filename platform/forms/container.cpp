@@ -83,19 +83,22 @@ void Container::DetachWindow() {
   window_ = nullptr;
 }
 
+void Container::DropImage() {
+  if (!imageDc_) return;
+  SelectObject(imageDc_, imageOldBitmap_);
+  DeleteObject(imageBitmap_);
+  DeleteDC(imageDc_);
+  imageDc_ = nullptr;
+  imageBitmap_ = nullptr;
+  imageOldBitmap_ = nullptr;
+}
+
 void Container::ReleaseDcs() {
   if (windowDc_) {
     ReleaseDC(window_, windowDc_);
     windowDc_ = nullptr;
   }
-  if (imageDc_) {
-    SelectObject(imageDc_, imageOldBitmap_);
-    DeleteObject(imageBitmap_);
-    DeleteDC(imageDc_);
-    imageDc_ = nullptr;
-    imageBitmap_ = nullptr;
-    imageOldBitmap_ = nullptr;
-  }
+  DropImage();
 }
 
 double Container::ScaleToPixels(double v) const { return scaleMode_ == vbTwips ? v / 15.0 : v; }
@@ -127,14 +130,7 @@ void Container::Picture(::forms::Picture p) {
 void Container::AutoRedraw(bool on) {
   if (on == autoRedraw_) return;
   autoRedraw_ = on;
-  if (!on && imageDc_) {
-    SelectObject(imageDc_, imageOldBitmap_);
-    DeleteObject(imageBitmap_);
-    DeleteDC(imageDc_);
-    imageDc_ = nullptr;
-    imageBitmap_ = nullptr;
-    imageOldBitmap_ = nullptr;
-  }
+  if (!on) DropImage();
   if (on) ResizeAutoRedrawImage();
 }
 

@@ -164,6 +164,8 @@ class Container {
   Control* HitControl(POINT px) const;
   void ResizeAutoRedrawImage();
   void ReleaseDcs();
+  // Frees the AutoRedraw image and its DC.
+  void DropImage();
   HDC WindowDc();
   void DropWindowDc();
   void RemoveControlOnly(Control* c);

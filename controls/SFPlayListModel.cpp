@@ -1,6 +1,7 @@
 #include "controls/SFPlayListModel.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/base/arith.h"
 
@@ -10,10 +11,10 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-bool PlayListModel::AddNode(const std::string& text, int nodeIndex) {
+bool PlayListModel::AddNode(std::string text, int nodeIndex) {
   if (nodeIndex < -1 || nodeIndex >= NodesCount()) return false;
   PlayListNode node;
-  node.Text = text;
+  node.Text = std::move(text);
   int at = nodeIndex;
   if (nodeIndex == -1) {
     at = NodesCount();
@@ -52,12 +53,12 @@ bool PlayListModel::ClearNodes() {
   return true;
 }
 
-PlayListChange PlayListModel::AddItem(int nodeIndex, const std::string& text, const std::string& url, int index) {
+PlayListChange PlayListModel::AddItem(int nodeIndex, std::string text, std::string url, int index) {
   if (!NodeInRange(nodeIndex) || index < -1 || index >= ItemsCount(nodeIndex)) return PlayListChange::None;
   auto& items = nodes_[At(nodeIndex)].Items;
   PlayListItem item;
-  item.Name = text;
-  item.URL = url;
+  item.Name = std::move(text);
+  item.URL = std::move(url);
   if (index == -1) {
     items.push_back(std::move(item));
   } else {

@@ -36,11 +36,11 @@ class PlayListModel {
  public:
   // Index rules: groups and items count from 0, only -1 appends, anything else out of
   // range leaves the list as it is.
-  bool AddNode(const std::string& text, int nodeIndex = -1);
+  bool AddNode(std::string text, int nodeIndex = -1);
   bool RemoveNode(int nodeIndex);
   bool IsNodeExist(const std::string& text) const;
   bool ClearNodes();
-  PlayListChange AddItem(int nodeIndex, const std::string& text, const std::string& url, int index = -1);
+  PlayListChange AddItem(int nodeIndex, std::string text, std::string url, int index = -1);
   PlayListChange RemoveItem(int nodeIndex, int index);
   bool ClearItems(int nodeIndex);
   // Accordion: opens a closed group and closes the open one, or closes the open group.

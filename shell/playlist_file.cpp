@@ -1,6 +1,8 @@
 #include "shell/playlist_file.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/xml/xml.h"
 
@@ -10,27 +12,28 @@ namespace {
 using platform::DOMDocument;
 using platform::DOMNode;
 
-std::optional<Group> ReadGroup(const DOMNode& ul) {
-  if (!ul.isElement() || ul.nodeName() != "ul") return std::nullopt;
-  // The heading is the first <Class>; items count wherever they stand.
-  std::optional<std::string> name;
-  bool headed = false;
-  Group group;
-  for (const auto& child : ul.childNodes()) {
-    if (!child.isElement()) continue;
-    const std::string tag = child.nodeName();
-    if (tag == "Class" && !headed) {
-      headed = true;
-      name = child.getAttribute("Name");
-    } else if (tag == "li") {
-      auto itemName = child.getAttribute("Name");
-      auto url = child.getAttribute("URL");
-      if (itemName && url) group.items.push_back({std::move(*itemName), std::move(*url)});
-    }
+// The name of the group's heading, its first <Class>; none without a named heading.
+std::optional<std::string> GroupName(const std::vector<DOMNode>& children) {
+  for (const auto& child : children) {
+    if (child.isElement() && child.nodeName() == "Class") return child.getAttribute("Name");
   }
-  if (!name) return std::nullopt;
-  group.name = std::move(*name);
-  return group;
+  return std::nullopt;
+}
+
+void VisitGroup(const DOMNode& ul, const std::function<void(std::string)>& group,
+                const std::function<void(std::string, std::string)>& item) {
+  if (!ul.isElement() || ul.nodeName() != "ul") return;
+  const auto children = ul.childNodes();
+  auto name = GroupName(children);
+  if (!name) return;
+  group(std::move(*name));
+  // Items count wherever they stand, before the heading too.
+  for (const auto& child : children) {
+    if (!child.isElement() || child.nodeName() != "li") continue;
+    auto itemName = child.getAttribute("Name");
+    auto url = child.getAttribute("URL");
+    if (itemName && url) item(std::move(*itemName), std::move(*url));
+  }
 }
 
 // Length of the UTF-8 sequence starting at s[i] and its code point; 0 when malformed.
@@ -64,15 +67,20 @@ bool XmlChar(char32_t cp) {
 
 }  // namespace
 
-std::vector<Group> ReadPlayList(const std::string& path) {
-  std::vector<Group> groups;
+void VisitPlayList(const std::string& path, const std::function<void(std::string)>& group,
+                   const std::function<void(std::string, std::string)>& item) {
   DOMDocument document;
   document.load(path);
   const DOMNode root = document.selectSingleNode("playlist");
-  if (!root) return groups;
-  for (const auto& child : root.childNodes()) {
-    if (auto group = ReadGroup(child)) groups.push_back(std::move(*group));
-  }
+  if (!root) return;
+  for (const auto& child : root.childNodes()) VisitGroup(child, group, item);
+}
+
+std::vector<Group> ReadPlayList(const std::string& path) {
+  std::vector<Group> groups;
+  VisitPlayList(
+      path, [&](std::string name) { groups.push_back({std::move(name), {}}); },
+      [&](std::string name, std::string url) { groups.back().items.push_back({std::move(name), std::move(url)}); });
   return groups;
 }
 

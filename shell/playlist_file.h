@@ -3,8 +3,10 @@
 // with a <Class Name="..."/> heading, one <li Name="..." URL="..."/> per item, all on one
 // line, UTF-8. The list is reached only through its public members, so any list with
 // them will do (the window's play list, or a plain one in tests).
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace playlist_file {
@@ -25,6 +27,10 @@ struct Group {
 // entries the saver never writes (a group without its heading or name, an item without
 // name or URL, anything that is not such an element) are passed over.
 std::vector<Group> ReadPlayList(const std::string& path);
+// Hands the groups ReadPlayList would give to group(name), each followed by its items to
+// item(name, url), without building the list of groups first.
+void VisitPlayList(const std::string& path, const std::function<void(std::string)>& group,
+                   const std::function<void(std::string, std::string)>& item);
 // Replaces the file only once the whole new content is written: on failure (false) the
 // old file stays as it was.
 bool WritePlayList(const std::string& path, const std::vector<Group>& groups);
@@ -37,11 +43,14 @@ std::string XmlSafe(std::string_view text);
 // Appends the file's groups to the list; each item goes to the group just added.
 template <class List>
 void LoadPlayList(List& list, const std::string& path) {
-  for (const auto& group : ReadPlayList(path)) {
-    list.AddNode(group.name);
-    const int index = list.NodesCount() - 1;
-    for (const auto& item : group.items) list.AddItem(index, item.name, item.url);
-  }
+  int index = -1;
+  VisitPlayList(
+      path,
+      [&](std::string name) {
+        list.AddNode(std::move(name));
+        index = list.NodesCount() - 1;
+      },
+      [&](std::string name, std::string url) { list.AddItem(index, std::move(name), std::move(url)); });
 }
 
 template <class List>

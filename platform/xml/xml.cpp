@@ -512,6 +512,9 @@ bool DOMNode::setAttribute(const std::string& name, const std::string& value) {
 std::vector<DOMNode> DOMNode::childNodes() const {
   std::vector<DOMNode> out;
   if (!node_) return out;
+  std::size_t count = 0;
+  for (const Node* child = node_->first; child != nullptr; child = child->next) ++count;
+  out.reserve(count);
   for (Node* child = node_->first; child != nullptr; child = child->next) out.push_back(DOMNode(tree_, child));
   return out;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/shell/bench_timing.h"
+#include "controls/SFPlayListModel.h"
 #include "platform/web/html.h"
 #include "shell/play_links.h"
 
@@ -15,24 +16,6 @@ namespace {
 constexpr int kAnchors = 10000;
 constexpr int kRounds = 7;
 
-struct List {
-  struct Node {
-    std::string text;
-    std::vector<play_links::HarvestedItem> items;
-  };
-  std::vector<Node> nodes;
-  bool IsNodeExist(const std::string& text) const {
-    for (const auto& n : nodes) {
-      if (n.text == text) return true;
-    }
-    return false;
-  }
-  void AddNode(const std::string& text) { nodes.push_back({text, {}}); }
-  int NodesCount() const { return static_cast<int>(nodes.size()); }
-  void AddItem(int node, const std::string& name, const std::string& url) {
-    nodes[static_cast<std::size_t>(node)].items.push_back({name, url});
-  }
-};
 
 std::string CataloguePage() {
   std::string html = "<html><head><title>电影目录</title></head><body><ul>";
@@ -55,9 +38,9 @@ int main() {
   double harvest = 0, parse = 0;
   for (int pass = 0; pass < 3; ++pass) {
     const double h = bench::BestMillis(kRounds, [&] {
-      List list;
+      PlayListModel list;
       play_links::HarvestInto(list, page.get(), "qvodplay://kolt/film/0.asp", "http://127.0.0.1:8642");
-      harvested = list.nodes.at(0).items.size();
+      harvested = static_cast<std::size_t>(list.ItemsCount(0));
       bench::Touch(&list);
     });
     const double p = bench::BestMillis(kRounds, [&] {

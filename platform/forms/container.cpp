@@ -144,12 +144,8 @@ void Container::ResizeAutoRedrawImage() {
   HBITMAP bmp = CreateCompatibleBitmap(screen, std::max(w, 1), std::max(h, 1));
   HBITMAP old = SelectObject(dc, bmp);
   PaintBackground(dc);
-  if (imageDc_) {
-    BitBlt(dc, 0, 0, w, h, imageDc_, 0, 0, SRCCOPY);
-    SelectObject(imageDc_, imageOldBitmap_);
-    DeleteObject(imageBitmap_);
-    DeleteDC(imageDc_);
-  }
+  if (imageDc_) BitBlt(dc, 0, 0, w, h, imageDc_, 0, 0, SRCCOPY);
+  DropImage();
   imageDc_ = dc;
   imageBitmap_ = bmp;
   imageOldBitmap_ = old;

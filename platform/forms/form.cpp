@@ -6,6 +6,7 @@
 
 #include "platform/base/arith.h"
 #include "platform/base/clock.h"
+#include "platform/base/files.h"
 #include "platform/forms/detail.h"
 #include "platform/windows/windows.h"
 
@@ -299,6 +300,8 @@ int RunProgram(const std::function<void()>& loadStartupForm) {
   platform::UseRealClock();
   detail::SetRealEnd(true);
   detail::QuitWhenNoFormsLoaded(true);
+  // What a killed run was writing is of no use to this one.
+  platform::RemoveStaleScratchFiles(LocalPath(App::Path()));
   RunHandler(loadStartupForm);
   if (!LoadedForms().empty()) platform::RunMessageLoop();
   return 0;

@@ -11,7 +11,7 @@
 #include "shell/Form1.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 
 namespace {
 

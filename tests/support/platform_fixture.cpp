@@ -11,9 +11,7 @@
 #include "platform/base/reset.h"
 #include "platform/net/endpoints.h"
 #include "platform/process/program_folder.h"
-#ifdef ZEPH_TEST_SUPPORT_FORMS
 #include "platform/forms/runtime.h"
-#endif
 
 namespace testsupport {
 
@@ -38,9 +36,7 @@ void PlatformFixture::SetUp() {
   programFolder = root_ / "app";
   std::filesystem::create_directories(programFolder);
   platform::SetProgramFolder(programFolder.string());
-#ifdef ZEPH_TEST_SUPPORT_FORMS
   forms::App::SetPath(programFolder.string());
-#endif
   // Until a test starts its server, both addresses lead nowhere: port 1 of the loopback.
   platform::SetServerUrl(kNowhere);
   platform::SetProbeUrl(std::string(kNowhere) + "/");

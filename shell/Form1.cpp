@@ -151,7 +151,7 @@ void Form1::Form1_Form_Load() {
 }
 
 void Form1::ReadSettings() {
-  const std::string file = forms::App::Path() + "/zeph.ini";
+  const std::string file = forms::App::Path() + "\\zeph.ini";
   std::string buffer(kSettingBufferSize - 1, '\0');
   dizhi.Caption(ReadSetting(buffer, "CONFIG", "url", file));
   Caption(ReadSetting(buffer, "CONFIG", "name", file));

@@ -121,7 +121,7 @@ void loadme::loadme_nolink_Timer() {
   Text2.Text(remote.value_or(""));
   Text1.Text(配置信息::GetConfigValue("Version", "Version", ""));
   trace::Line("loadme: remote version " + remote.value_or("absent") + ", local " + Text1.Text());
-  if (remote && !ReplaceFile(forms::LocalPath(forms::App::Path() + "/zeph.ini"), body)) {
+  if (remote && !ReplaceFile(forms::LocalPath(forms::App::Path() + "\\zeph.ini"), body)) {
     trace::Line("loadme: zeph.ini could not be written, no update offered");
     Text2.Text("");  // as if the user had declined
   }

@@ -136,10 +136,7 @@ std::int64_t SFPlayList::ScrollTop() const { return SFVScrollBar1->ValueLong(); 
 
 // ---- appearance ----
 
-COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) {
-  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0x7FFFFFFFu));
-  return color;
-}
+COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) { return ::TranslateColor(color); }
 
 void SFPlayList::MakeBackBrush() {
   if (m_BackBrush) DeleteObject(m_BackBrush);

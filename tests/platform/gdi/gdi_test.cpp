@@ -392,6 +392,37 @@ TEST_F(GdiTest, PixelsAndCaps) {
   EXPECT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
 }
 
+// One translation for forms, controls and brushes: with the top bit set, the rest of the
+// value is the GetSysColor index; an index the table does not have gives 0.
+TEST(TranslateColorTest, SystemColoursAreLookedUpByTheValueWithoutItsTopBit) {
+  struct Case { OLE_COLOR in; COLORREF want; };
+  const Case cases[] = {
+      {0x80000005u, RGB(255, 255, 255)},  // window background
+      {0x80000008u, RGB(0, 0, 0)},        // window text
+      {0x8000000Fu, RGB(212, 208, 200)},  // button face
+      {0x8000000Du, RGB(10, 36, 106)},    // highlight
+      {0x8000001Eu, RGB(236, 233, 216)},  // the table's last entry
+      {0x8000001Fu, 0},                   // one past it
+      {0x80010005u, 0},                   // not index 5: the upper bits belong to the index
+      {0xFF000005u, 0},
+      {0x002E2E2Eu, RGB(0x2E, 0x2E, 0x2E)},
+      {0x00B6F8u, 0x00B6F8u},
+      {0x7FFFFFFFu, 0x7FFFFFFFu},  // without the top bit the value is its own colour
+  };
+  for (const auto& c : cases) EXPECT_EQ(TranslateColor(c.in), c.want) << std::hex << c.in;
+}
+
+TEST_F(GdiTest, BrushesAndPixelsOfSystemColoursUseTheSameTranslation) {
+  MemDc m(2, 1);
+  EXPECT_EQ(SetPixel(m.dc, 0, 0, 0x80000005u), RGB(255, 255, 255));
+  EXPECT_EQ(SetPixel(m.dc, 1, 0, 0x80010005u), RGB(0, 0, 0));
+  HBRUSH brush = CreateSolidBrush(0x8000000Fu);
+  const RECT all{0, 0, 2, 1};
+  FillRect(m.dc, &all, brush);
+  EXPECT_EQ(GetPixel(m.dc, 1, 0), RGB(212, 208, 200));
+  DeleteObject(brush);
+}
+
 TEST(SurfaceTest, ResizeKeepsTheOverlap) {
   Surface s(3, 2);
   Paint(s, 0x10);

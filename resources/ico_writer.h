@@ -1,6 +1,6 @@
 #pragma once
 // Writes .ico files: one or more square 32-bit images, each with straight (not
-// premultiplied) alpha and the 1-bit mask that older readers use.
+// premultiplied) alpha and the 1-bit mask that older readers use, or stored as PNG.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -12,6 +12,8 @@ namespace resources {
 struct IconBitmap {
   Canvas colour;
   std::vector<std::uint8_t> alpha;  // one per pixel, row-major: 0 transparent .. 255 opaque
+  // When set, the image's bytes as stored (a PNG file of the same side, as large icons are).
+  std::vector<std::uint8_t> encoded;
 };
 
 namespace ico_detail {
@@ -68,7 +70,7 @@ inline std::vector<std::uint8_t> IcoFile(const std::vector<IconBitmap>& icons) {
   using ico_detail::Put16;
   using ico_detail::Put32;
   std::vector<std::vector<std::uint8_t>> images;
-  for (const IconBitmap& icon : icons) images.push_back(ico_detail::Image(icon));
+  for (const IconBitmap& icon : icons) images.push_back(icon.encoded.empty() ? ico_detail::Image(icon) : icon.encoded);
   std::vector<std::uint8_t> out;
   Put16(out, 0);
   Put16(out, 1);  // an icon, not a cursor

@@ -25,9 +25,9 @@ inline constexpr Rgb kAccent{0xFF, 0x96, 0x00};
 inline constexpr Rgb kAccentLight{0xFF, 0xB2, 0x3E};
 inline constexpr Rgb kAccentDeep{0xD9, 0x7A, 0x00};
 inline constexpr Rgb kAccentPressedSheen{0xE6, 0x8C, 0x1A};
-// A selected tab: the bar warmed by the accent.
-inline constexpr Rgb kSelectedSheen{0x52, 0x43, 0x2F};
-inline constexpr Rgb kSelected{0x44, 0x37, 0x26};
+// A selected tab: the bar lit warm, glowing towards its accent underline.
+inline constexpr Rgb kSelectedSheen{0x4E, 0x47, 0x3E};
+inline constexpr Rgb kSelected{0x3F, 0x38, 0x30};
 
 // Close: red on hover, deeper when pressed.
 inline constexpr Rgb kDangerSheen{0xEC, 0x5F, 0x66};
@@ -43,9 +43,11 @@ inline constexpr Rgb kTextHot{0xE9, 0xEB, 0xEE};
 inline constexpr Rgb kTextSelected{0xFF, 0xFF, 0xFF};
 inline constexpr Rgb kDivider{0x37, 0x3A, 0x40};
 
-// The player pane's bottom bar (41 px), the same family as the title bar.
+// The player pane's bottom bar (41 px), the same family as the title bar: a highlight row,
+// then flat. Its background and the skin's strip centred on it share these rows.
 inline constexpr Rgb kBottomBarHighlight{0x3A, 0x3D, 0x43};
 inline constexpr Rgb kBottomBar{0x26, 0x28, 0x2C};
+constexpr Rgb BottomBarRow(int y) { return y == 0 ? kBottomBarHighlight : kBottomBar; }
 inline constexpr Rgb kGrip{0x4A, 0x4E, 0x55};
 inline constexpr Rgb kFaintText{0x6C, 0x71, 0x79};
 

@@ -69,7 +69,7 @@ std::vector<std::uint8_t> IcoFile() {
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x)
         if (c.Get(x, y) == kClear) alpha[static_cast<std::size_t>(y) * side + x] = 0;
-    icons.push_back({std::move(c), std::move(alpha)});
+    icons.push_back({std::move(c), std::move(alpha), {}});
   }
   return resources::IcoFile(icons);
 }

@@ -33,7 +33,7 @@ Profile ProfileOf(Look look) {
     case Look::kSelected:
       return {Mix(p::kSelectedSheen, p::kAccent, 0.25), p::kSelectedSheen, p::kSelected, p::kBarFloor};
     case Look::kBottomBar:
-      return {p::kBottomBarHighlight, p::kBottomBar, p::kBottomBar, p::kBottomBar};
+      return {p::BottomBarRow(0), p::BottomBarRow(1), p::BottomBarRow(20), p::BottomBarRow(40)};
   }
   return {};
 }

@@ -180,6 +180,13 @@ TEST_F(SkinTest, CaptionButtonsAndTabsCarryTheirGlyphsAndCaptionsInEveryFrame) {
   }
 }
 
+TEST_F(SkinTest, TheBottomBarsStripSitsOnTheBarsOwnRows) {
+  const auto s = Load("lbl.jpg");
+  ASSERT_TRUE(s);
+  for (int x : {0, 454})
+    for (int y = 0; y < 41; ++y) EXPECT_LE(Distance(s->Pixel(x, y), p::BottomBarRow(y)), kProbeTolerance) << x << "," << y;
+}
+
 TEST_F(SkinTest, TheIconLoadsThroughThePlatformsIconPathAtEverySide) {
   const std::string path = (kFolder / zephskin::kIconFile).string();
   HICON icon = ExtractIconA(nullptr, path.c_str(), 0);
@@ -217,6 +224,13 @@ TEST_F(SkinTest, TheIconLoadsThroughThePlatformsIconPathAtEverySide) {
     EXPECT_EQ(side, zephskin::kIconSides[i]);
     EXPECT_EQ(e[1], e[0]);
     EXPECT_EQ(e[6] | e[7] << 8, 32);
+    // The largest is a PNG, as large icons are stored; the others are 32-bit DIBs.
+    const std::size_t offset = e[12] | e[13] << 8 | e[14] << 16 | static_cast<std::size_t>(e[15]) << 24;
+    ASSERT_LT(offset + 8, bytes.size());
+    if (side == 256)
+      EXPECT_EQ(std::string(bytes.begin() + offset, bytes.begin() + offset + 8), "\x89PNG\r\n\x1a\n");
+    else
+      EXPECT_EQ(bytes[offset], 40) << "a DIB header";
   }
 }
 

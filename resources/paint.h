@@ -59,6 +59,22 @@ inline double SegmentDistance(double px, double py, double ax, double ay, double
   return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// Exact distance to the triangle of the three vertices (negative inside).
+inline double TriangleSdf(double px, double py, const double (&v)[3][2]) {
+  double d = 1e9, s = 1;
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 2) % 3;
+    const double ex = v[j][0] - v[i][0], ey = v[j][1] - v[i][1];
+    const double wx = px - v[i][0], wy = py - v[i][1];
+    const double t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+    d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
+    // Each edge the horizontal ray from the point crosses flips inside and outside.
+    const bool c1 = py >= v[i][1], c2 = py < v[j][1], c3 = ex * wy > ey * wx;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * d;
+}
+
 inline double CircleSdf(double px, double py, double cx, double cy, double r) { return std::hypot(px - cx, py - cy) - r; }
 
 // A stroke of the given width along the segment, with round ends.

@@ -2,6 +2,9 @@
 // 13 to 23, so that the JPEG blocks from row 24 down hold only flat colour (the probes lie
 // there); straight strokes lie on whole pixels so they stay sharp, diagonals and curves are
 // anti-aliased.
+#include <algorithm>
+#include <cmath>
+
 #include "resources/paint.h"
 #include "resources/palette.h"
 #include "resources/zephskin/drawers.h"
@@ -50,11 +53,17 @@ void DrawGlyph(Canvas& c, Glyph glyph, int left, int w, Rgb ink) {
       c.Row(kTop + 5, cx - 5, cx + 4, ink);
       break;
     case Glyph::kFeedback: {
-      // A speech bubble with three dots and a tail at its lower left.
-      const double l = cx - 7, r = cx + 7, t = kTop - 1, b = kTop + 7;
-      resources::RoundRectOutline(c, l + 0.5, t + 0.5, r - 0.5, b - 0.5, 3, 1.2, ink);
-      resources::Line(c, l + 4, b - 0.3, l + 2.4, b + 2.2, 1.2, ink);
-      resources::Line(c, l + 2.4, b + 2.2, l + 7.5, b - 0.3, 1.2, ink);
+      // A speech bubble with three dots, its tail at the lower left: the outline of the
+      // rounded body and the tail's triangle as one shape.
+      const double l = cx - 7 + 0.5, r = cx + 7 - 0.5, t = kTop - 1 + 0.5, b = kTop + 7 - 0.5;
+      const double tail[3][2] = {{l + 2.5, b - 1}, {l + 6.5, b - 1}, {l + 2.2, b + 2.6}};
+      resources::FillShape(
+          c, {cx - 9, kTop - 3, 18, 14},
+          [&](double px, double py) {
+            const double body = resources::RoundRectSdf(px, py, l, t, r, b, 3);
+            return std::fabs(std::min(body, resources::TriangleSdf(px, py, tail))) - 0.6;
+          },
+          ink);
       for (int i = -1; i <= 1; ++i)
         resources::FillShape(
             c, {cx + 4 * i - 3, kTop, 6, 6},

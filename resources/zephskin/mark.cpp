@@ -15,21 +15,6 @@ using resources::Rgb;
 
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
 
-// Exact distance to a triangle (negative inside).
-double TriangleSdf(double px, double py, const double (&v)[3][2]) {
-  double d = 1e9, s = 1;
-  for (int i = 0; i < 3; ++i) {
-    const int j = (i + 2) % 3;
-    const double ex = v[j][0] - v[i][0], ey = v[j][1] - v[i][1];
-    const double wx = px - v[i][0], wy = py - v[i][1];
-    const double t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-    d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
-    const bool c1 = py >= v[i][1], c2 = py < v[j][1], c3 = ex * wy > ey * wx;
-    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-  }
-  return s * d;
-}
-
 }  // namespace
 
 MarkSample SampleMark(double px, double py, double n) {
@@ -45,7 +30,7 @@ MarkSample SampleMark(double px, double py, double n) {
   const double tri[3][2] = {{cx - h * 0.45 + r, cy - h / 2 + r * 1.6},
                             {cx + h * 0.55 - r * 1.8, cy},
                             {cx - h * 0.45 + r, cy + h / 2 - r * 1.6}};
-  c = Mix(c, kWhite, resources::Coverage(TriangleSdf(px, py, tri) - r));
+  c = Mix(c, kWhite, resources::Coverage(resources::TriangleSdf(px, py, tri) - r));
   return {alpha, c};
 }
 

@@ -3,12 +3,15 @@
 // holds the pictures below, zephskin/icon.ico the window's icon. A strip holds its frames
 // side by side: normal, hover, then pressed (caption buttons) or selected (tabs).
 //
-// Each frame has a probe: a point, in the frame's own coordinates, whose square of side
-// 2 * kProbeRadius + 1 (clipped to the frame) the drawer fills with exactly one colour,
-// away from glyphs and frame edges; on caption buttons in rows 24 to 39, which hold no glyph
-// (so no JPEG block there mixes a glyph in). A decoded
-// picture matches it within kProbeTolerance on each channel, and the frames of one strip
-// differ by more than twice that on some channel, so a probe tells them apart.
+// Each frame has a probe: a point in the frame's own coordinates (frame f starts at source
+// x f * frameWidth; on the window, add the frame's destination). The drawer fills the
+// square of side 2 * kProbeRadius + 1 around it (clipped to the frame) with exactly one
+// colour, away from glyphs and frame edges; on caption buttons it lies in rows 24 to 39,
+// which hold no glyph, so no JPEG block there mixes a glyph in. A decoded picture matches
+// it within kProbeTolerance on each channel, and the frames of one strip differ by more than
+// twice that on some channel, so a probe tells them apart.
+#include <string_view>
+
 #include "resources/bmp_writer.h"
 #include "resources/palette.h"
 
@@ -41,8 +44,9 @@ namespace p = resources::palette;
 
 // In the order the window loads them.
 inline constexpr SkinPicture kPictures[] = {
-    // Title-bar middle: wide enough for a 3840-px screen.
-    {"biaotilan.jpg", 3840, 1, {{20, 31, p::kBar}}},
+    // Title-bar middle: wide enough for a 3840-px screen. Its probe shows on the window
+    // between the logo and the tabs (window x 168).
+    {"biaotilan.jpg", 3840, 1, {{160, 31, p::kBar}}},
     {"Z.jpg", 8, 1, {{4, 31, p::kBar}}},
     {"Y.jpg", 8, 1, {{4, 31, p::kBar}}},
     {"Close.jpg", 32, 3, {{16, 30, p::kBar}, {16, 30, p::kDanger}, {16, 30, p::kDangerDeep}}},
@@ -58,5 +62,12 @@ inline constexpr SkinPicture kPictures[] = {
     {"jp.jpg", 107, 3, {{10, 24, p::kBar}, {10, 24, p::kHover}, {10, 24, p::kSelected}}},
     {"zb.jpg", 107, 3, {{10, 24, p::kBar}, {10, 24, p::kHover}, {10, 24, p::kSelected}}},
 };
+
+// The table's row for a file name, or null.
+constexpr const SkinPicture* FindPicture(std::string_view file) {
+  for (const SkinPicture& pic : kPictures)
+    if (file == pic.file) return &pic;
+  return nullptr;
+}
 
 }  // namespace zephskin

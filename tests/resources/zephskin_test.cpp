@@ -144,6 +144,82 @@ TEST_F(SkinTest, AtRestEveryPieceMeetsTheBarWithoutASeam) {
   }
 }
 
+// The title bar at rest, painted from the skin in the window's order: caps, middle, caption
+// buttons, logo, then the tabs with tab 0 or tab 1 selected.
+class TitleBar {
+ public:
+  TitleBar(int width, bool maximised, bool browse) : bar_(width, 41) {
+    const int w = width;
+    Copy("Z.jpg", 0, 8, 0);
+    Copy("Y.jpg", w - 8, 8, 0);
+    Copy("biaotilan.jpg", 8, w - 16, 0);
+    Copy("Close.jpg", w - 32, 32, 0);
+    Copy(maximised ? "max-2.jpg" : "max-1.jpg", w - 62, 30, 0);
+    Copy("min.jpg", w - 94, 32, 0);
+    Copy("hp.jpg", w - 128, 34, 0);
+    Copy("logo.jpg", 6, 150, 0);
+    Copy("bf.jpg", 180, 107, browse ? 0 : 214);
+    Copy("pk.jpg", 280, 107, browse ? 214 : 0);
+    Copy("zb.jpg", 380, 107, 0);
+    Copy("jp.jpg", 480, 107, 0);
+  }
+  const Surface& Pixels() const { return bar_; }
+  bool ok = true;
+
+ private:
+  void Copy(const char* file, int dx, int w, int sx) {
+    const auto s = Load(file);
+    if (!s || sx + w > s->Width()) {
+      ok = false;
+      return;
+    }
+    for (int y = 0; y < 41; ++y)
+      for (int x = 0; x < w; ++x) bar_.SetPixel(dx + x, y, s->Pixel(sx + x, y));
+  }
+  Surface bar_;
+};
+
+TEST_F(SkinTest, TheRestingTitleBarShowsEachPiecesProbeAndJoinsWithoutSeams) {
+  struct Case {
+    int width;
+    bool maximised, browse;
+  };
+  for (const Case c : {Case{980, false, false}, Case{980, false, true}, Case{1920, true, false}, Case{3840, true, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.maximised ? " maximised" : "") + (c.browse ? " browse" : " player"));
+    const TitleBar bar(c.width, c.maximised, c.browse);
+    ASSERT_TRUE(bar.ok);
+    const Surface& s = bar.Pixels();
+    const int w = c.width;
+    auto probe = [&](const char* file, int dx, int frame) {
+      const SkinPicture* pic = zephskin::FindPicture(file);
+      ASSERT_TRUE(pic) << file;
+      const zephskin::Probe& pr = pic->probe[frame];
+      EXPECT_LE(Distance(s.Pixel(dx + pr.x, pr.y), pr.colour), kProbeTolerance) << file;
+    };
+    probe("Z.jpg", 0, 0);
+    probe("Y.jpg", w - 8, 0);
+    probe("biaotilan.jpg", 8, 0);
+    probe("Close.jpg", w - 32, 0);
+    probe(c.maximised ? "max-2.jpg" : "max-1.jpg", w - 62, 0);
+    probe("min.jpg", w - 94, 0);
+    probe("hp.jpg", w - 128, 0);
+    probe("logo.jpg", 6, 0);
+    probe("bf.jpg", 180, c.browse ? 0 : 2);
+    probe("pk.jpg", 280, c.browse ? 2 : 0);
+    probe("zb.jpg", 380, 0);
+    probe("jp.jpg", 480, 0);
+    // Every join of two pieces: the columns either side agree on every row.
+    for (int x : {6, 8, 156, 587, w - 128, w - 94, w - 62, w - 32, w - 8}) {
+      for (int y = 0; y < 41; ++y) {
+        const COLORREF a = s.Pixel(x - 1, y);
+        EXPECT_LE(Distance(s.Pixel(x, y), Rgb{GetRValue(a), GetGValue(a), GetBValue(a)}), kProbeTolerance)
+            << "join at x " << x << ", row " << y;
+      }
+    }
+    if (c.width == 980) s.SavePng(::testing::TempDir() + "/title_bar_" + (c.browse ? "browse" : "player") + ".png");
+  }
+}
+
 // The number of pixels in a box that stand out from a colour by more than 60 on a channel.
 int Inked(const Surface& s, int x0, int y0, int x1, int y1, Rgb ground) {
   int n = 0;

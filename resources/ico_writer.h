@@ -34,7 +34,9 @@ inline std::vector<std::uint8_t> Image(const IconBitmap& icon) {
   const Canvas& c = icon.colour;
   const auto w = static_cast<std::uint32_t>(c.Width()), h = static_cast<std::uint32_t>(c.Height());
   const std::uint32_t maskStride = (w + 31) / 32 * 4;
-  auto alphaAt = [&](int x, int y) { return icon.alpha[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)]; };
+  auto alphaAt = [&](int x, int y) {
+    return icon.alpha[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
+  };
   std::vector<std::uint8_t> out;
   Put32(out, 40);
   Put32(out, w);

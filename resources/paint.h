@@ -10,7 +10,9 @@
 namespace resources {
 
 inline Rgb Mix(Rgb a, Rgb b, double t) {
-  auto m = [t](int x, int y) { return static_cast<std::uint8_t>(std::clamp<long>(std::lround(x + (y - x) * t), 0, 255)); };
+  auto m = [t](int x, int y) {
+    return static_cast<std::uint8_t>(std::clamp<long>(std::lround(x + (y - x) * t), 0, 255));
+  };
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
 }
 
@@ -40,7 +42,8 @@ void FillShape(Canvas& canvas, Box box, Sdf sdf, Paint paint, double opacity = 1
 
 template <class Sdf>
 void FillShape(Canvas& canvas, Box box, Sdf sdf, Rgb colour, double opacity = 1.0) {
-  FillShape(canvas, box, sdf, [colour](int, int) { return colour; }, opacity);
+  FillShape(
+      canvas, box, sdf, [colour](int, int) { return colour; }, opacity);
 }
 
 // Signed distances.
@@ -69,21 +72,27 @@ inline double TriangleSdf(double px, double py, const double (&v)[3][2]) {
     const double t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0, 1.0);
     d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
     // Each edge the horizontal ray from the point crosses flips inside and outside.
-    const bool c1 = py >= v[i][1], c2 = py < v[j][1], c3 = ex * wy > ey * wx;
+    const bool c1 = py >= v[i][1];
+    const bool c2 = py < v[j][1];
+    const bool c3 = ex * wy > ey * wx;
     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
   }
   return s * d;
 }
 
-inline double CircleSdf(double px, double py, double cx, double cy, double r) { return std::hypot(px - cx, py - cy) - r; }
+inline double CircleSdf(double px, double py, double cx, double cy, double r) {
+  return std::hypot(px - cx, py - cy) - r;
+}
 
 // A stroke of the given width along the segment, with round ends.
 inline void Line(Canvas& canvas, double ax, double ay, double bx, double by, double width, Rgb colour) {
   const double pad = width / 2 + 1;
-  const Box box{static_cast<int>(std::floor(std::min(ax, bx) - pad)), static_cast<int>(std::floor(std::min(ay, by) - pad)),
+  const Box box{static_cast<int>(std::floor(std::min(ax, bx) - pad)),
+                static_cast<int>(std::floor(std::min(ay, by) - pad)),
                 static_cast<int>(std::ceil(std::fabs(bx - ax) + 2 * pad)) + 1,
                 static_cast<int>(std::ceil(std::fabs(by - ay) + 2 * pad)) + 1};
-  FillShape(canvas, box, [&](double px, double py) { return SegmentDistance(px, py, ax, ay, bx, by) - width / 2; }, colour);
+  FillShape(
+      canvas, box, [&](double px, double py) { return SegmentDistance(px, py, ax, ay, bx, by) - width / 2; }, colour);
 }
 
 // A filled rectangle with round corners; edges at the given coordinates (pixel edges, not centres).
@@ -91,18 +100,20 @@ template <class Paint>
 void RoundRect(Canvas& canvas, double left, double top, double right, double bottom, double r, Paint paint) {
   const Box box{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
                 static_cast<int>(std::ceil(right - left)) + 3, static_cast<int>(std::ceil(bottom - top)) + 3};
-  FillShape(canvas, box, [&](double px, double py) { return RoundRectSdf(px, py, left, top, right, bottom, r); }, paint);
+  FillShape(
+      canvas, box, [&](double px, double py) { return RoundRectSdf(px, py, left, top, right, bottom, r); }, paint);
 }
 
 // The outline of a rounded rectangle, width wide, centred on the given edges.
-inline void RoundRectOutline(Canvas& canvas, double left, double top, double right, double bottom, double r, double width,
-                             Rgb colour) {
+inline void RoundRectOutline(Canvas& canvas, double left, double top, double right, double bottom, double r,
+                             double width, Rgb colour) {
   const Box box{static_cast<int>(std::floor(left - width)) - 1, static_cast<int>(std::floor(top - width)) - 1,
                 static_cast<int>(std::ceil(right - left + 2 * width)) + 3,
                 static_cast<int>(std::ceil(bottom - top + 2 * width)) + 3};
-  FillShape(canvas, box,
-            [&](double px, double py) { return std::fabs(RoundRectSdf(px, py, left, top, right, bottom, r)) - width / 2; },
-            colour);
+  FillShape(
+      canvas, box,
+      [&](double px, double py) { return std::fabs(RoundRectSdf(px, py, left, top, right, bottom, r)) - width / 2; },
+      colour);
 }
 
 // Smooth step from 0 to 1 over t in [0, 1].

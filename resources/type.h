@@ -31,12 +31,12 @@ class Type {
 
   bool Ok() const { return face_ != nullptr; }
 
-  // Advance width in pixels of text at the given pixel size.
+  // Advance width in pixels of text at the given pixel size, as Draw moves its pen.
   int Measure(std::u32string_view text, int px, double bold = 0) const {
-    double pen = 0;
+    int pen = 0;
     for (char32_t cp : text)
-      if (Load(cp, px, bold)) pen += face_->glyph->advance.x / 64.0;
-    return static_cast<int>(std::lround(pen));
+      if (Load(cp, px, bold)) pen += static_cast<int>(std::lround(face_->glyph->advance.x / 64.0));
+    return pen;
   }
 
   // Draws text with its left edge at x and its baseline at row baseline. bold widens the
@@ -51,8 +51,9 @@ class Type {
         for (unsigned col = 0; col < bm.width; ++col) {
           const int a = bm.buffer[static_cast<long>(row) * bm.pitch + col];
           // A slight gamma keeps light text on a dark ground from looking thin.
-          if (a) Blend(canvas, pen + g->bitmap_left + static_cast<int>(col), baseline - g->bitmap_top + static_cast<int>(row),
-                       colour, std::pow(a / 255.0, 0.8));
+          if (a)
+            Blend(canvas, pen + g->bitmap_left + static_cast<int>(col),
+                  baseline - g->bitmap_top + static_cast<int>(row), colour, std::pow(a / 255.0, 0.8));
         }
       pen += static_cast<int>(std::lround(g->advance.x / 64.0));
     }

@@ -40,8 +40,6 @@ Profile ProfileOf(Look look) {
 
 }  // namespace
 
-Rgb Body(Look look) { return ProfileOf(look).body; }
-
 void Backdrop(Canvas& c, int x, int w, Look look) {
   const Profile pr = ProfileOf(look);
   for (int y = 0; y < c.Height(); ++y) {

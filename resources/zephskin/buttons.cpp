@@ -77,7 +77,8 @@ void DrawGlyph(Canvas& c, Glyph glyph, int left, int w, Rgb ink) {
 
 Canvas CaptionButton(Glyph glyph, int frameWidth) {
   const bool close = glyph == Glyph::kClose;
-  const Look looks[] = {Look::kBar, close ? Look::kDanger : Look::kHover, close ? Look::kDangerPressed : Look::kPressed};
+  const Look looks[] = {Look::kBar, close ? Look::kDanger : Look::kHover,
+                        close ? Look::kDangerPressed : Look::kPressed};
   const Rgb inks[] = {p::kGlyph, p::kGlyphHot, p::kGlyphHot};
   Canvas c(frameWidth * 3, kHeight);
   for (int f = 0; f < 3; ++f) {

@@ -17,8 +17,6 @@ enum class Look { kBar, kHover, kPressed, kDanger, kDangerPressed, kSelected, kB
 
 // Paints columns [x, x + w) of a 41-row canvas with the look's profile.
 void Backdrop(Canvas& c, int x, int w, Look look);
-// The look's flat body colour (rows 17 to 39), where every probe lies.
-resources::Rgb Body(Look look);
 
 Canvas TitleMiddle();
 Canvas LeftCap();

@@ -21,7 +21,8 @@ constexpr int kTextPx = 14;
 constexpr int kBaseline = 25;
 
 void Divider(Canvas& c, int x) {
-  for (int y = 13; y <= 28; ++y) c.Set(x, y, y == 13 || y == 28 ? resources::Mix(p::kDivider, p::kBar, 0.5) : p::kDivider);
+  for (int y = 13; y <= 28; ++y)
+    c.Set(x, y, y == 13 || y == 28 ? resources::Mix(p::kDivider, p::kBar, 0.5) : p::kDivider);
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ Canvas Tab(const resources::Type& type, std::u32string_view caption) {
       for (int y = 29; y < kHeight - 1; ++y)
         for (int gx = left + 1; gx < left + kPitch; ++gx) {
           const double dx = (gx + 0.5 - mid) / 38.0;
-          c.Set(gx, y, resources::Mix(c.Get(gx, y), p::kAccent, 0.2 * std::exp(-dx * dx) * resources::Ease((y - 28) / 10.0)));
+          c.Set(gx, y,
+                resources::Mix(c.Get(gx, y), p::kAccent, 0.2 * std::exp(-dx * dx) * resources::Ease((y - 28) / 10.0)));
         }
       // The accent underline: a bar with rounded ends under the caption.
       const double l = x - 4, r = x + width + 4;

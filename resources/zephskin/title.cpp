@@ -11,7 +11,6 @@ namespace {
 
 namespace p = resources::palette;
 using resources::Mix;
-using resources::Rgb;
 
 constexpr int kHeight = 41;
 constexpr int kMiddleWidth = 3840;

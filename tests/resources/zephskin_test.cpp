@@ -47,7 +47,8 @@ class SkinTest : public ::testing::Test {
 
 TEST_F(SkinTest, TheFolderHoldsExactlyTheTablesFilesInTheirLetterCase) {
   std::set<std::string> found, want;
-  for (const auto& entry : fs::directory_iterator(kFolder / zephskin::kSkinFolder)) found.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(kFolder / zephskin::kSkinFolder))
+    found.insert(entry.path().filename());
   for (const SkinPicture& pic : kPictures) want.insert(pic.file);
   EXPECT_EQ(found, want);
   EXPECT_EQ(want.size(), 14u);
@@ -71,9 +72,9 @@ TEST_F(SkinTest, TheSizesTheWindowCopiesFrom) {
     int frameWidth, frames;
   };
   for (const Case c : {Case{"Z.jpg", 8, 1}, Case{"Y.jpg", 8, 1}, Case{"Close.jpg", 32, 3}, Case{"max-1.jpg", 30, 3},
-                       Case{"max-2.jpg", 30, 3}, Case{"min.jpg", 32, 3}, Case{"hp.jpg", 34, 3}, Case{"logo.jpg", 150, 1},
-                       Case{"bf.jpg", 107, 3}, Case{"pk.jpg", 107, 3}, Case{"zb.jpg", 107, 3}, Case{"jp.jpg", 107, 3},
-                       Case{"lbl.jpg", 455, 1}}) {
+                       Case{"max-2.jpg", 30, 3}, Case{"min.jpg", 32, 3}, Case{"hp.jpg", 34, 3},
+                       Case{"logo.jpg", 150, 1}, Case{"bf.jpg", 107, 3}, Case{"pk.jpg", 107, 3}, Case{"zb.jpg", 107, 3},
+                       Case{"jp.jpg", 107, 3}, Case{"lbl.jpg", 455, 1}}) {
     SCOPED_TRACE(c.file);
     const auto s = Load(c.file);
     ASSERT_TRUE(s);
@@ -128,11 +129,12 @@ TEST_F(SkinTest, AtRestEveryPieceMeetsTheBarWithoutASeam) {
     const char* file;
     int x;  // a column of the normal frame that borders another piece
   };
-  for (const Edge e : {Edge{"Z.jpg", 7}, Edge{"Y.jpg", 0}, Edge{"logo.jpg", 0}, Edge{"logo.jpg", 149}, Edge{"Close.jpg", 0},
-                       Edge{"Close.jpg", 31}, Edge{"max-1.jpg", 0}, Edge{"max-1.jpg", 29}, Edge{"max-2.jpg", 0},
-                       Edge{"max-2.jpg", 29}, Edge{"min.jpg", 0}, Edge{"min.jpg", 31}, Edge{"hp.jpg", 0},
-                       Edge{"hp.jpg", 33}, Edge{"bf.jpg", 1}, Edge{"bf.jpg", 106}, Edge{"jp.jpg", 106},
-                       Edge{"bf.jpg", 106 + 107}, Edge{"bf.jpg", 106 + 214}, Edge{"zb.jpg", 106 + 214}}) {
+  for (const Edge e :
+       {Edge{"Z.jpg", 7},     Edge{"Y.jpg", 0},          Edge{"logo.jpg", 0},       Edge{"logo.jpg", 149},
+        Edge{"Close.jpg", 0}, Edge{"Close.jpg", 31},     Edge{"max-1.jpg", 0},      Edge{"max-1.jpg", 29},
+        Edge{"max-2.jpg", 0}, Edge{"max-2.jpg", 29},     Edge{"min.jpg", 0},        Edge{"min.jpg", 31},
+        Edge{"hp.jpg", 0},    Edge{"hp.jpg", 33},        Edge{"bf.jpg", 1},         Edge{"bf.jpg", 106},
+        Edge{"jp.jpg", 106},  Edge{"bf.jpg", 106 + 107}, Edge{"bf.jpg", 106 + 214}, Edge{"zb.jpg", 106 + 214}}) {
     SCOPED_TRACE(std::string(e.file) + " column " + std::to_string(e.x));
     const auto s = Load(e.file);
     ASSERT_TRUE(s);
@@ -184,7 +186,8 @@ TEST_F(SkinTest, TheRestingTitleBarShowsEachPiecesProbeAndJoinsWithoutSeams) {
     int width;
     bool maximised, browse;
   };
-  for (const Case c : {Case{980, false, false}, Case{980, false, true}, Case{1920, true, false}, Case{3840, true, true}}) {
+  for (const Case c :
+       {Case{980, false, false}, Case{980, false, true}, Case{1920, true, false}, Case{3840, true, true}}) {
     SCOPED_TRACE(std::to_string(c.width) + (c.maximised ? " maximised" : "") + (c.browse ? " browse" : " player"));
     const TitleBar bar(c.width, c.maximised, c.browse);
     ASSERT_TRUE(bar.ok);
@@ -260,7 +263,8 @@ TEST_F(SkinTest, TheBottomBarsStripSitsOnTheBarsOwnRows) {
   const auto s = Load("lbl.jpg");
   ASSERT_TRUE(s);
   for (int x : {0, 454})
-    for (int y = 0; y < 41; ++y) EXPECT_LE(Distance(s->Pixel(x, y), p::BottomBarRow(y)), kProbeTolerance) << x << "," << y;
+    for (int y = 0; y < 41; ++y)
+      EXPECT_LE(Distance(s->Pixel(x, y), p::BottomBarRow(y)), kProbeTolerance) << x << "," << y;
 }
 
 TEST_F(SkinTest, TheIconLoadsThroughThePlatformsIconPathAtEverySide) {

@@ -57,7 +57,7 @@ Canvas Logo(const resources::Type& type) {
   PlayMark(c, 8, 7, 27);
   type.Draw(c, 41, 27, U"Zeph", 17, p::kTextSelected, 0.6);
   const int zeph = type.Measure(U"Zeph", 17, 0.6);
-  type.Draw(c, 41 + zeph + 2, 27, U"影视", 17, p::kAccent, 0.6);
+  type.Draw(c, 41 + zeph, 27, U"影视", 17, p::kAccent, 0.6);
   return c;
 }
 

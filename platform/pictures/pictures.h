@@ -17,10 +17,22 @@ inline constexpr int vbResBitmap = 0;
 inline constexpr int vbResIcon = 1;
 
 // Icons (shell32/user32 vocabulary). The path is in the ANSI code page; a UTF-8 path that
-// names an existing file is taken as it is. Index 0 is the file's icon; 0 when the file
-// holds none or is no icon file.
+// names an existing file is taken as it is. Index 0 is the file's icon; 0 when the file is
+// missing or holds none; 1 (no handle) when it exists but is no icon file.
 HICON ExtractIconA(const void* hInst, const char* path, UINT index);
 BOOL DestroyIcon(HICON icon);
+
+// OleCreatePictureIndirect's description of an icon picture. The handle is pointer-sized
+// here; cbSizeofstruct is the caller's own record length and is not checked.
+inline constexpr UINT PICTYPE_ICON = 3;
+struct PICTDESC {
+  UINT cbSizeofstruct = 0;
+  UINT picType = 0;
+  HICON hicon = nullptr;
+  DWORD unused = 0;  // a palette handle's place in a bitmap description
+};
+inline constexpr std::int32_t S_OK = 0;
+inline constexpr std::int32_t E_INVALIDARG = static_cast<std::int32_t>(0x80070057u);
 
 namespace platform {
 
@@ -88,3 +100,7 @@ const IconImage* GetIconImage(HICON icon);
 int LiveIcons();
 
 }  // namespace platform
+
+// Makes an icon picture (IID_IPicture); with own, releasing it destroys the icon.
+// E_INVALIDARG, and no picture, for another type or a handle that is no icon.
+std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, platform::PicturePtr* picture);

@@ -195,7 +195,10 @@ BOOL DestroyIcon(HICON icon) { return platform::S().icons.erase(reinterpret_cast
 std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, platform::PicturePtr* picture) {
   if (!picture) return E_INVALIDARG;
   *picture = nullptr;
-  if (!desc || desc->picType != PICTYPE_ICON) return E_INVALIDARG;
-  *picture = platform::Picture::FromIcon(desc->hicon, own != FALSE);
-  return *picture ? S_OK : E_INVALIDARG;
+  if (!desc || desc->picType != PICTYPE_ICON || !desc->hicon) return E_INVALIDARG;
+  std::shared_ptr<platform::Picture> p(new platform::Picture);
+  p->icon_ = desc->hicon;
+  p->ownIcon_ = own != FALSE;
+  *picture = std::move(p);
+  return S_OK;
 }

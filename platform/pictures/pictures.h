@@ -35,6 +35,11 @@ inline constexpr std::int32_t S_OK = 0;
 inline constexpr std::int32_t E_INVALIDARG = static_cast<std::int32_t>(0x80070057u);
 
 namespace platform {
+class Picture;
+}  // namespace platform
+std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, std::shared_ptr<platform::Picture>* picture);
+
+namespace platform {
 
 // A picture: a bitmap or an icon that it owns. Shared: the last reference frees the handle.
 class Picture {
@@ -60,6 +65,7 @@ class Picture {
   std::shared_ptr<Surface> Pixels() const;
 
  private:
+  friend std::int32_t(::OleCreatePictureIndirect)(const PICTDESC*, BOOL, std::shared_ptr<Picture>*);
   Picture() = default;
   HBITMAP bitmap_ = nullptr;
   HICON icon_ = nullptr;
@@ -101,6 +107,8 @@ int LiveIcons();
 
 }  // namespace platform
 
-// Makes an icon picture (IID_IPicture); with own, releasing it destroys the icon.
-// E_INVALIDARG, and no picture, for another type or a handle that is no icon.
+// Makes an icon picture (IID_IPicture); with own, releasing it destroys the icon. Like the
+// platform it takes any handle it is given without looking at it (a handle that names no
+// icon gives a picture without pixels); E_INVALIDARG, and no picture, for another type or
+// a null handle.
 std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, platform::PicturePtr* picture);

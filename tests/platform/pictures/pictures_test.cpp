@@ -327,11 +327,20 @@ TEST_F(PicturesTest, OleCreatePictureIndirectMakesAnIconPicture) {
   picture.reset();  // owned: the icon goes with it
   EXPECT_EQ(platform::GetIconImage(icon), nullptr);
 
-  PICTDESC bad{16, PICTYPE_ICON, reinterpret_cast<HICON>(std::uintptr_t{1}), 0};
-  PicturePtr none = platform::LoadPicture("");
-  EXPECT_EQ(OleCreatePictureIndirect(&bad, TRUE, &none), E_INVALIDARG);
+  // The handle is not looked at: 1, ExtractIconA's answer for no icon file, makes a
+  // picture without pixels.
+  PICTDESC bogus{16, PICTYPE_ICON, reinterpret_cast<HICON>(std::uintptr_t{1}), 0};
+  PicturePtr odd;
+  ASSERT_EQ(OleCreatePictureIndirect(&bogus, TRUE, &odd), S_OK);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->Pixels(), nullptr);
+  EXPECT_EQ(odd->PixelWidth(), 0);
+  odd.reset();
+  PicturePtr none;
+  PICTDESC null{16, PICTYPE_ICON, nullptr, 0};
+  EXPECT_EQ(OleCreatePictureIndirect(&null, TRUE, &none), E_INVALIDARG);
   EXPECT_EQ(none, nullptr);
-  PICTDESC bitmap{16, vbPicTypeBitmap, nullptr, 0};
+  PICTDESC bitmap{16, vbPicTypeBitmap, icon, 0};
   EXPECT_EQ(OleCreatePictureIndirect(&bitmap, TRUE, &none), E_INVALIDARG);
 }
 

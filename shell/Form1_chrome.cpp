@@ -9,7 +9,6 @@
 #include "platform/windows/windows.h"
 #include "shell/Form1.h"
 #include "shell/yijian.h"
-#include "shell/配置信息.h"
 
 namespace {
 

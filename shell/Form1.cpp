@@ -11,7 +11,7 @@
 #include "shell/playlist_file.h"
 #include "shell/tan.h"
 #include "shell/yijian.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
 #include "shell/无边框窗体最大化.h"
@@ -90,6 +90,7 @@ Form1::Form1() : Form("Form1") {
   tip.BackStyle(0);
   tip.ForeColor(0x00FFFF);
 
+  InitChrome();
   BindEvents();
 }
 
@@ -121,6 +122,7 @@ void Form1::BindEvents() {
   SFPlayList1->MouseMove = [this](int Button, int Shift, float X, float Y) {
     SFPlayList1_MouseMove(Button, Shift, X, Y);
   };
+  BindChromeEvents();
 }
 
 void Form1::Form1_Form_Load() {
@@ -151,7 +153,7 @@ void Form1::Form1_Form_Load() {
 }
 
 void Form1::ReadSettings() {
-  const std::string file = forms::App::Path() + "/zeph.ini";
+  const std::string file = forms::App::Path() + "\\zeph.ini";
   std::string buffer(kSettingBufferSize - 1, '\0');
   dizhi.Caption(ReadSetting(buffer, "CONFIG", "url", file));
   Caption(ReadSetting(buffer, "CONFIG", "name", file));
@@ -309,6 +311,8 @@ void Form1::Button2_Click(int Index) {
       break;
     default: break;
   }
+  // After the switch: a tab strip that cannot be drawn must not keep the pane from changing.
+  Draw(chrome_layout::TabClick(Index));
 }
 
 // ---- the play list ----

@@ -8,18 +8,16 @@
 #include "shell/Form1.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 
 namespace {
 
 std::u16string ToUtf16(std::string_view utf8) {
   std::u16string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += 1 + extra;
+    const platform::Utf8Char c = platform::DecodeUtf8(utf8, i);
+    char32_t cp = c.cp;
+    i += c.length;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -96,7 +94,7 @@ void loadme::loadme_nolink_Timer() {
   Text2.Text(remote.value_or(""));
   Text1.Text(配置信息::GetConfigValue("Version", "Version", ""));
   trace::Line("loadme: remote version " + remote.value_or("absent") + ", local " + Text1.Text());
-  if (remote && !platform::ReplaceFileContents(forms::LocalPath(forms::App::Path() + "/zeph.ini"), body)) {
+  if (remote && !platform::ReplaceFileContents(forms::LocalPath(forms::App::Path() + "\\zeph.ini"), body)) {
     trace::Line("loadme: zeph.ini could not be written, no update offered");
     Text2.Text("");  // as if the user had declined
   }

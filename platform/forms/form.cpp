@@ -7,6 +7,7 @@
 #include "platform/base/arith.h"
 #include "platform/base/clock.h"
 #include "platform/base/files.h"
+#include "platform/base/program_folder.h"
 #include "platform/forms/detail.h"
 #include "platform/windows/windows.h"
 
@@ -184,6 +185,16 @@ void Form::ApplyStyles() {
   SetWindowLongA(h, GWL_EXSTYLE, ex);
 }
 
+void Form::MousePointer(int pointer) {
+  mousePointer_ = pointer;
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
+
+void Form::MouseIcon(::forms::Picture icon) {
+  mouseIcon_ = std::move(icon);
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
+
 void Form::ZOrder(int position) {
   if (position == 0 && hWnd()) BringWindowToTop(hWnd());
 }
@@ -301,7 +312,7 @@ int RunProgram(const std::function<void()>& loadStartupForm) {
   detail::SetRealEnd(true);
   detail::QuitWhenNoFormsLoaded(true);
   // What a killed run was writing is of no use to this one.
-  platform::RemoveStaleScratchFiles(LocalPath(App::Path()));
+  platform::RemoveStaleScratchFiles(platform::ProgramFolder());
   RunHandler(loadStartupForm);
   if (!LoadedForms().empty()) platform::RunMessageLoop();
   return 0;

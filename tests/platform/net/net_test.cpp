@@ -81,7 +81,9 @@ TEST_F(NetTest, ProbeConnectsToListeningServerOnly) {
 }
 
 TEST_F(NetTest, EndpointsFollowTheServerAndResetToTheBuild) {
-  EXPECT_EQ(platform::ServerUrl(), Server().Url());
+  // Started first: the order in which a call's arguments are evaluated is the compiler's.
+  const std::string started = Server().Url();
+  EXPECT_EQ(platform::ServerUrl(), started);
   platform::SetServerUrl("http://127.0.0.1:9");
   EXPECT_EQ(platform::ServerUrl(), "http://127.0.0.1:9");
   platform::ResetPlatform();

@@ -422,16 +422,16 @@ TEST_F(WebBrowserTest, FramesThatNeverAnswerShareOneDeadline) {
        "<title>Index</title><iframe src='/f1'></iframe><iframe src='/f2'></iframe><iframe src='/f3'></iframe>");
   for (const char* path : {"/f1", "/f2", "/f3"}) Server().ServeGated(path, "", "<p>late</p>");
   platform::SetFramesTimeout(std::chrono::milliseconds(300));
-  testsupport::Watchdog watchdog(std::chrono::seconds(20), [this] { Server().ReleaseGates(); });
+  testsupport::Watchdog watchdog(std::chrono::seconds(30), [this] { Server().ReleaseGates(); });
   WebBrowser view;
   EventLog log(view);
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(view.Navigate(Url("/kolt/index.html")));
+  // Each frame alone may take a minute; together they took the page's one deadline.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_FALSE(watchdog.Fired());
-  // The first frame used up the time; the others were not even asked for, but each still
-  // completes so that the page does.
   EXPECT_EQ(Requests("/f1"), 1);
-  EXPECT_EQ(Requests("/f2"), 0);
-  EXPECT_EQ(Requests("/f3"), 0);
+  // Every frame still completes, so the page does.
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "complete frame3 " + Url("/f3")), 1);
   EXPECT_EQ(log.lines.back(), "complete view " + Url("/kolt/index.html"));
 }

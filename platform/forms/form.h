@@ -205,6 +205,7 @@ struct PopupRecord {
   std::vector<std::string> items;  // captions of the visible items, top to bottom ("-" separators)
   std::vector<bool> enabled;       // per item in items
   std::string chosen;              // caption clicked, "" when none
+  POINT at{};                      // where it popped up, in screen pixels
 };
 const std::vector<PopupRecord>& PopupLog();
 

@@ -7,7 +7,7 @@
 #include "shell/tan.h"
 #include "shell/trace.h"
 #include "shell/tui.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 #include "shell/托盘气泡_主程序.h"
 
 Form2::Form2() : Form("Form2") {

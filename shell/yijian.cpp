@@ -45,7 +45,8 @@ yijian::yijian() : Form("yijian") {
 
   P1.BackColor(0x000000);
   P1.ScaleMode(forms::vbTwips);
-  P1.Move(2, 40, kClientWidth - 4, kClientHeight - 42);
+  // Its size comes with the window's first Resize.
+  P1.Move(2, 40);
   T1.Interval(kGuestBookDelayMs);
   T1.Enabled(false);
 

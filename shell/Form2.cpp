@@ -47,12 +47,14 @@ void Form2::Form2_close_Click() {
   }
 
   if (exitPage) {
+    trace::Line("Form2: exit through the exit page");
     forms::Unload<Form1>();
     forms::Unload<class tan>();
     forms::Unload(*this);
     tui::Open(baseUrl);
     return;
   }
+  trace::Line("Form2: exit");
   配置信息::KillPlayersAndSelf();
   // The kill list ends the program by the image name it is shipped under; under any
   // other name it would live on.

@@ -50,7 +50,11 @@ void UserControl::Resize(int widthPx, int heightPx) {
   host_->ExtentFromWindow();
 }
 
-void UserControl::PropertyChanged(const std::string& PropertyName) { propertyChanges_.push_back(PropertyName); }
+void UserControl::PropertyChanged(const std::string& PropertyName) {
+  if (std::find(changedNames_.begin(), changedNames_.end(), PropertyName) == changedNames_.end())
+    changedNames_.push_back(PropertyName);
+  if (recording_) propertyChanges_.push_back(PropertyName);
+}
 
 AmbientProperties UserControl::Ambient() const {
   AmbientProperties a;
@@ -123,6 +127,7 @@ void UserControlHostBase::Teardown() {
 PropertyBag UserControlHostBase::SaveProperties() {
   PropertyBag bag;
   RunHandler([&] { control_->UserControl_WriteProperties(bag); });
+  control_->changedNames_.clear();
   return bag;
 }
 

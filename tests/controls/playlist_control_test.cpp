@@ -456,7 +456,7 @@ TEST_F(PlayListControl, ColoursAndFontAreProperties) {
   EXPECT_EQ(list.ForeColor(), 0x969696u);
   EXPECT_EQ(list.SelColor(), 0xB6F8u);
 
-  list.ClearPropertyChanges();
+  list.RecordPropertyChanges();
   list.BackColor(0x80000005);  // the window-background system colour
   EXPECT_EQ(Pixel(100, 60), GetSysColor(COLOR_WINDOW));
 

@@ -105,6 +105,7 @@ TEST_F(ProgressBarTest, SettersKeepTheRangeAndRefuseSilently) {
       {"Value", 31, {10, 30, 30}},  {"Value", 9, {10, 30, 30}}, {"Max", 10, {10, 30, 30}},
       {"Max", 40, {10, 40, 30}},    {"Min", 35, {35, 40, 35}},  {"Value", 40, {35, 40, 40}},
   };
+  Bar().RecordPropertyChanges();
   std::vector<std::string> names;
   for (const Step& s : steps) {
     const std::string what = s.what;

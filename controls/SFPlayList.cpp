@@ -43,8 +43,8 @@ SFPlayList::~SFPlayList() = default;
 
 // ---- groups and items ----
 
-void SFPlayList::AddNode(const std::string& strText, int dwNodeIndex) {
-  if (!m_Model.AddNode(strText, dwNodeIndex)) return;
+void SFPlayList::AddNode(std::string strText, int dwNodeIndex) {
+  if (!m_Model.AddNode(std::move(strText), dwNodeIndex)) return;
   UpdateScrollRange();
   Repaint();
 }
@@ -63,8 +63,8 @@ void SFPlayList::ClearNodes() {
   Repaint();
 }
 
-void SFPlayList::AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex) {
-  const PlayListChange change = m_Model.AddItem(dwNodeIndex, strText, strURL, dwIndex);
+void SFPlayList::AddItem(int dwNodeIndex, std::string strText, std::string strURL, int dwIndex) {
+  const PlayListChange change = m_Model.AddItem(dwNodeIndex, std::move(strText), std::move(strURL), dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
   Repaint();

@@ -30,11 +30,11 @@ class SFPlayList : public forms::UserControl {
 
   // Groups and items. Indexes count from 0; only -1 appends; an index out of range makes a
   // command do nothing and a read give "" or 0.
-  void AddNode(const std::string& strText, int dwNodeIndex = -1);
+  void AddNode(std::string strText, int dwNodeIndex = -1);
   void RemoveNode(int dwNodeIndex);
   bool IsNodeExist(const std::string& strText) const;
   void ClearNodes();
-  void AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex = -1);
+  void AddItem(int dwNodeIndex, std::string strText, std::string strURL, int dwIndex = -1);
   void RemoveItem(int dwNodeIndex, int dwIndex);
   void ClearItems(int dwNodeIndex);
   std::string NodeText(int dwNodeIndex) const;

@@ -1,9 +1,10 @@
 #pragma once
-// The play-list file zephskin\zephplaylist.xml: a <playlist> root, one <ul> per group
-// with a <Class Name="..."/> heading, one <li Name="..." URL="..."/> per item, all on one
-// line, UTF-8. The list is reached only through its public members, so any list with
-// them will do (the window's play list, or a plain one in tests).
+// The play-list file zephskin\zephplaylist.xml: a <playlist> root, one element per group
+// (<ul> as written) with a <Class Name="..."/> heading, one <li Name="..." URL="..."/> per
+// item, all on one line, UTF-8. The list is reached only through its public members, so
+// any list with them will do (the window's play list, or a plain one in tests).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,17 +24,37 @@ struct Group {
   friend bool operator==(const Group&, const Group&) = default;
 };
 
-// The groups of the file, in order. A missing, unreadable or foreign file gives none, and
-// entries the saver never writes (a group without its heading or name, an item without
-// name or URL, anything that is not such an element) are passed over.
+// The groups of the file, in order. A missing, unreadable or foreign file gives none.
+// Every element under <playlist> is a group, whatever its name; entries the saver never
+// writes (a group without its heading or name, an item without name or URL, anything
+// that is not an element) are passed over.
 std::vector<Group> ReadPlayList(const std::string& path);
-// Hands the groups ReadPlayList would give to group(name), each followed by its items to
-// item(name, url), without building the list of groups first.
-void VisitPlayList(const std::string& path, const std::function<void(std::string)>& group,
-                   const std::function<void(std::string, std::string)>& item);
+// The same from the file's bytes.
+std::vector<Group> ParsePlayList(std::string_view bytes);
+// The groups of bytes in exactly the form WritePlayList writes, read without building a
+// document; nothing when the bytes are in any other form (ParsePlayList then reads them
+// through the XML document).
+std::optional<std::vector<Group>> ParseWrittenForm(std::string_view bytes);
+
+// The file's content as WritePlayList writes it, group by group.
+class Writer {
+ public:
+  Writer();
+  void Group(std::string_view name);
+  void Item(std::string_view name, std::string_view url);
+  // The whole file.
+  const std::string& Finish();
+
+ private:
+  std::string out_;
+  bool open_ = false;
+  bool finished_ = false;
+};
+
 // Replaces the file only once the whole new content is written: on failure (false) the
 // old file stays as it was.
 bool WritePlayList(const std::string& path, const std::vector<Group>& groups);
+bool WriteFileContent(const std::string& path, std::string_view content);
 
 // The text without what an XML 1.0 document cannot hold (control characters other than
 // tab and line breaks, U+FFFE, U+FFFF, bytes that are not UTF-8), which would leave a
@@ -43,14 +64,11 @@ std::string XmlSafe(std::string_view text);
 // Appends the file's groups to the list; each item goes to the group just added.
 template <class List>
 void LoadPlayList(List& list, const std::string& path) {
-  int index = -1;
-  VisitPlayList(
-      path,
-      [&](std::string name) {
-        list.AddNode(std::move(name));
-        index = list.NodesCount() - 1;
-      },
-      [&](std::string name, std::string url) { list.AddItem(index, std::move(name), std::move(url)); });
+  for (Group& group : ReadPlayList(path)) {
+    list.AddNode(std::move(group.name));
+    const int index = list.NodesCount() - 1;
+    for (Item& item : group.items) list.AddItem(index, std::move(item.name), std::move(item.url));
+  }
 }
 
 template <class List>
@@ -68,9 +86,17 @@ std::vector<Group> ContentOf(const List& list) {
   return groups;
 }
 
+// Writes the list's markup straight from its members, without a document in between.
 template <class List>
 bool SavePlayList(const List& list, const std::string& path) {
-  return WritePlayList(path, ContentOf(list));
+  Writer writer;
+  const int nodes = list.NodesCount();
+  for (int i = 0; i < nodes; ++i) {
+    writer.Group(list.NodeText(i));
+    const int items = list.ItemsCount(i);
+    for (int j = 0; j < items; ++j) writer.Item(list.ItemName(i, j), list.ItemURL(i, j));
+  }
+  return WriteFileContent(path, writer.Finish());
 }
 
 }  // namespace playlist_file

@@ -287,32 +287,42 @@ struct FdCloser {
   ~FdCloser() { ::close(fd); }
 };
 
-// The whole file and a NUL after it, or nothing. Only a regular file is read: a folder
-// opens too. The parser ends the text it parses in place by overwriting its last byte,
-// which must be that NUL and not the file's own last byte.
-std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
+// Reads the whole of a regular, non-empty file into the buffer that place(size) gives;
+// false when there is none or it cannot be read whole. A folder opens too.
+template <class Place>
+bool ReadWhole(const std::string& path, Place&& place) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return false;
   const FdCloser closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return nullptr;
-  size = static_cast<std::size_t>(info.st_size);
-  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
-  buffer[size] = '\0';
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return false;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  char* buffer = place(size);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+    const ssize_t n = ::read(fd, buffer + got, size - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return nullptr;
+    if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
-  return buffer;
+  return true;
 }
 
-bool Import(Tree& tree, const std::string& path) {
-  std::size_t size = 0;
-  std::unique_ptr<char[]> buffer = ReadFile(path, size);
-  if (!buffer) return false;
+// The whole file and a NUL after it, or nothing. The parser ends the text it parses in
+// place by overwriting its last byte, which must be that NUL and not the file's own last
+// byte.
+std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
+  std::unique_ptr<char[]> buffer;
+  const bool ok = ReadWhole(path, [&](std::size_t n) {
+    size = n;
+    buffer = std::make_unique_for_overwrite<char[]>(n + 1);
+    buffer[n] = '\0';
+    return buffer.get();
+  });
+  return ok ? std::move(buffer) : nullptr;
+}
+
+bool Import(Tree& tree, std::unique_ptr<char[]> buffer, std::size_t size) {
   pugi::xml_document parsed;
   if (!parsed.load_buffer_inplace(buffer.get(), size + 1, kParseOptions) || !IsSingleRooted(parsed)) return false;
   Importer importer(tree, buffer.get(), size + 1);
@@ -410,13 +420,12 @@ class MarkupWriter {
 
 // Writes beside the target and renames over it, so that a failed write never leaves a
 // truncated file where the old one was.
-bool ReplaceFile(const std::string& path, const Node& document) {
+template <class Fill>
+bool ReplaceFile(const std::string& path, Fill&& fill) {
   const std::string temporary = path + ".saving";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  MarkupWriter writer(fd);
-  for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
-  bool ok = writer.Finish();
+  bool ok = fill(fd);
   ok = (::close(fd) == 0) && ok;
   ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temporary.c_str());
@@ -574,12 +583,52 @@ bool DOMDocument::load(const std::string& path) {
   } else {
     while (tree.document.first != nullptr) Detach(tree.document.first);
   }
-  if (Import(tree, FilePath(path))) return true;
+  std::size_t size = 0;
+  std::unique_ptr<char[]> buffer = ReadFile(FilePath(path), size);
+  if (buffer && Import(tree, std::move(buffer), size)) return true;
   while (tree.document.first != nullptr) Detach(tree.document.first);
   return false;
 }
 
-bool DOMDocument::save(const std::string& path) const { return ReplaceFile(FilePath(path), document_->tree->document); }
+bool DOMDocument::loadXML(std::string_view text) {
+  Tree& tree = *document_->tree;
+  if (document_->tree.use_count() == 1) {
+    tree.Clear();
+  } else {
+    while (tree.document.first != nullptr) Detach(tree.document.first);
+  }
+  if (!text.empty()) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    std::memcpy(buffer.get(), text.data(), text.size());
+    buffer[text.size()] = '\0';
+    if (Import(tree, std::move(buffer), text.size())) return true;
+  }
+  while (tree.document.first != nullptr) Detach(tree.document.first);
+  return false;
+}
+
+std::optional<std::string> ReadXmlFile(const std::string& path) {
+  std::string bytes;
+  const bool ok = ReadWhole(FilePath(path), [&](std::size_t n) {
+    bytes.resize(n);
+    return bytes.data();
+  });
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+bool DOMDocument::save(const std::string& path) const {
+  const Node& document = document_->tree->document;
+  return ReplaceFile(FilePath(path), [&](int fd) {
+    MarkupWriter writer(fd);
+    for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
+    return writer.Finish();
+  });
+}
+
+bool WriteXmlFile(const std::string& path, std::string_view markup) {
+  return ReplaceFile(FilePath(path), [&](int fd) { return WriteAll(fd, markup.data(), markup.size()); });
+}
 
 DOMNode DOMDocument::documentElement() const {
   for (Node* child = document_->tree->document.first; child != nullptr; child = child->next) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,8 @@ class DOMDocument {
   // file is missing, unreadable or not well-formed XML with exactly one root element.
   // Backslashes in the path are folder separators.
   bool load(const std::string& path);
+  // The same from text already in memory (the bytes a file would hold).
+  bool loadXML(std::string_view text);
   // Writes the document as one line, UTF-8, without a declaration unless the document
   // holds one. The file is replaced only once the whole content is written: on failure
   // (false) an existing file keeps its old content.
@@ -103,5 +106,11 @@ class DOMDocument {
  private:
   std::shared_ptr<xml_detail::Document> document_;
 };
+
+// The bytes DOMDocument::load reads from path: a whole regular file that is not empty;
+// nothing otherwise. Backslashes in the path are folder separators.
+std::optional<std::string> ReadXmlFile(const std::string& path);
+// Replaces the file with markup made elsewhere, as DOMDocument::save replaces it.
+bool WriteXmlFile(const std::string& path, std::string_view markup);
 
 }  // namespace platform

@@ -43,8 +43,8 @@ SFPlayList::~SFPlayList() = default;
 
 // ---- groups and items ----
 
-void SFPlayList::AddNode(std::string strText, int dwNodeIndex) {
-  if (!m_Model.AddNode(std::move(strText), dwNodeIndex)) return;
+void SFPlayList::AddNode(std::string_view strText, int dwNodeIndex) {
+  if (!m_Model.AddNode(strText, dwNodeIndex)) return;
   UpdateScrollRange();
   Repaint();
 }
@@ -63,8 +63,8 @@ void SFPlayList::ClearNodes() {
   Repaint();
 }
 
-void SFPlayList::AddItem(int dwNodeIndex, std::string strText, std::string strURL, int dwIndex) {
-  const PlayListChange change = m_Model.AddItem(dwNodeIndex, std::move(strText), std::move(strURL), dwIndex);
+void SFPlayList::AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex) {
+  const PlayListChange change = m_Model.AddItem(dwNodeIndex, strText, strURL, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
   Repaint();
@@ -490,7 +490,7 @@ void SFPlayList::PaintGroupRow(int index, int y) {
   TransparentBlt(m_BackDC, 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
   SetTextColor(m_BackDC, TranslateColor(m_ForeColor));
   RECT caption{32, y, ListRight(), y + kRow};
-  DrawTextA(m_BackDC, node.Text.c_str(), -1, &caption, kGroupText);
+  DrawTextA(m_BackDC, node.Text.empty() ? "" : node.Text.data(), -1, &caption, kGroupText);
 }
 
 void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
@@ -504,7 +504,7 @@ void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
   }
   SetTextColor(m_BackDC, TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
   RECT caption{40, y + 8, ListRight(), y + kRow};
-  DrawTextA(m_BackDC, item.Name.c_str(), -1, &caption, kItemText);
+  DrawTextA(m_BackDC, item.Name.empty() ? "" : item.Name.data(), -1, &caption, kItemText);
 }
 
 void SFPlayList::OnPaint() {

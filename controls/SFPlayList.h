@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "controls/PublicData.h"
 #include "controls/SFPlayListModel.h"
@@ -30,11 +31,11 @@ class SFPlayList : public forms::UserControl {
 
   // Groups and items. Indexes count from 0; only -1 appends; an index out of range makes a
   // command do nothing and a read give "" or 0.
-  void AddNode(std::string strText, int dwNodeIndex = -1);
+  void AddNode(std::string_view strText, int dwNodeIndex = -1);
   void RemoveNode(int dwNodeIndex);
   bool IsNodeExist(const std::string& strText) const;
   void ClearNodes();
-  void AddItem(int dwNodeIndex, std::string strText, std::string strURL, int dwIndex = -1);
+  void AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex = -1);
   void RemoveItem(int dwNodeIndex, int dwIndex);
   void ClearItems(int dwNodeIndex);
   std::string NodeText(int dwNodeIndex) const;

@@ -1,6 +1,8 @@
 #include "shell/playlist_file.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -23,30 +25,37 @@ std::optional<std::string> GroupName(const std::vector<DOMNode>& children) {
   return std::nullopt;
 }
 
-void ReadGroup(const DOMNode& element, std::vector<Group>& groups) {
+void ReadGroup(const DOMNode& element, Sink& sink) {
   if (!element.isElement()) return;
   const auto children = element.childNodes();
   auto name = GroupName(children);
   if (!name) return;
-  Group& group = groups.emplace_back(Group{std::move(*name), {}});
+  sink.Group(*name);
   // Items count wherever they stand, before the heading too.
   for (const auto& child : children) {
     if (!child.isElement() || child.nodeName() != "li") continue;
     auto itemName = child.getAttribute("Name");
     auto url = child.getAttribute("URL");
-    if (itemName && url) group.items.push_back({std::move(*itemName), std::move(*url)});
+    if (itemName && url) sink.Item(*itemName, *url);
   }
 }
 
-std::vector<Group> ReadDocument(std::string_view bytes) {
-  std::vector<Group> groups;
+void ReadDocument(std::string_view bytes, Sink& sink) {
   DOMDocument document;
   document.loadXML(bytes);
   const DOMNode root = document.selectSingleNode("playlist");
-  if (!root) return groups;
-  for (const auto& child : root.childNodes()) ReadGroup(child, groups);
-  return groups;
+  if (!root) return;
+  for (const auto& child : root.childNodes()) ReadGroup(child, sink);
 }
+
+class ToVector final : public Sink {
+ public:
+  void Group(std::string_view name) override { groups.push_back({std::string(name), {}}); }
+  void Item(std::string_view name, std::string_view url) override {
+    groups.back().items.push_back({std::string(name), std::string(url)});
+  }
+  std::vector<playlist_file::Group> groups;
+};
 
 // ---- reading the written form ----
 
@@ -61,30 +70,65 @@ constexpr std::array<bool, 256> kStops = StopBytes();
 
 // The reader of the exact bytes the writer makes: no declaration, no blanks, the three
 // element kinds with their attributes in the written order, values quoted with '"' and
-// holding only the references the writer uses. It gives up (nullopt) at anything else,
-// so whatever it accepts the document reads the same.
+// holding only the references the writer uses. It gives up at anything else, so whatever
+// it accepts the document reads the same. The scan only notes where the values lie;
+// nothing reaches the sink until the whole file has passed, so that bytes the document
+// must read instead leave no trace.
 class WrittenForm {
  public:
-  explicit WrittenForm(std::string_view bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+  explicit WrittenForm(std::string_view bytes) : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
-  std::optional<std::vector<Group>> Read() {
-    std::vector<Group> groups;
-    if (Take("<playlist/>")) return End() ? std::optional(std::move(groups)) : std::nullopt;
-    if (!Take("<playlist>")) return std::nullopt;
+  bool Scan() {
+    // Offsets and sizes are noted in 31 bits; a larger file is read by the document.
+    if (end_ - begin_ >= kEscaped) return false;
+    // The shortest entry, an item with empty values, takes 20 bytes.
+    entries_.reserve(static_cast<std::size_t>(end_ - begin_) / 20 + 1);
+    if (Take("<playlist/>")) return End();
+    if (!Take("<playlist>")) return false;
     while (Take("<ul><Class Name=\"")) {
-      Group& group = groups.emplace_back();
-      if (!Value(group.name) || !Take("/>")) return std::nullopt;
+      Entry& group = entries_.emplace_back();
+      group.url.size = kGroup;
+      if (!Value(group.name) || !Take("/>")) return false;
       while (Take("<li Name=\"")) {
-        Item& item = group.items.emplace_back();
-        if (!Value(item.name) || !Take(" URL=\"") || !Value(item.url) || !Take("/>")) return std::nullopt;
+        Entry& item = entries_.emplace_back();
+        if (!Value(item.name) || !Take(" URL=\"") || !Value(item.url) || !Take("/>")) return false;
       }
-      if (!Take("</ul>")) return std::nullopt;
+      if (!Take("</ul>")) return false;
     }
-    if (!Take("</playlist>") || !End()) return std::nullopt;
-    return groups;
+    return Take("</playlist>") && End();
+  }
+
+  void Emit(Sink& sink) {
+    std::string name, url;
+    for (const Entry& e : entries_) {
+      if (e.url.size == kGroup) {
+        sink.Group(Text(e.name, name));
+      } else {
+        sink.Item(Text(e.name, name), Text(e.url, url));
+      }
+    }
   }
 
  private:
+  // A value: where it starts, and its length with kEscaped set when it holds references.
+  struct Raw {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+  };
+  // A group has no URL: its size is kGroup.
+  struct Entry {
+    Raw name, url;
+  };
+  static constexpr std::uint32_t kEscaped = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kGroup = ~std::uint32_t{0};
+
+  struct Reference {
+    std::string_view text;
+    char byte;
+  };
+  static constexpr Reference kReferences[] = {{"&amp;", '&'},  {"&lt;", '<'},   {"&quot;", '"'},
+                                              {"&#09;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+
   bool End() const { return p_ == end_; }
 
   template <std::size_t N>
@@ -95,50 +139,76 @@ class WrittenForm {
     return true;
   }
 
-  // The value up to its closing quote, which is consumed.
-  bool Value(std::string& out) {
-    const char* run = p_;
-    while (p_ != end_ && !kStops[static_cast<unsigned char>(*p_)]) ++p_;
-    if (p_ == end_) return false;
-    if (*p_ == '"') {
-      out.assign(run, p_);
-      ++p_;
-      return true;
+  // Eight bytes at a time while none of them ends the run.
+  static const char* SkipPlain(const char* p, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    const auto has = [](std::uint64_t x, unsigned char c) {
+      const std::uint64_t y = x ^ (kOnes * c);
+      return (y - kOnes) & ~y & kHighs;
+    };
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      const std::uint64_t control = (x - kOnes * 0x20) & ~x & kHighs;
+      // The lowest flagged byte is exact (a borrow can only flag bytes above it).
+      const std::uint64_t stops = control | has(x, '"') | has(x, '&') | has(x, '<');
+      if (stops != 0) return p + std::countr_zero(stops) / 8;
+      p += 8;
     }
-    out.assign(run, p_);
-    for (;;) {
-      if (p_ == end_) return false;
-      const char c = *p_;
-      if (c == '"') {
-        ++p_;
-        return true;
-      }
-      if (c != '&' || !Reference(out)) return false;
-      run = p_;
-      while (p_ != end_ && !kStops[static_cast<unsigned char>(*p_)]) ++p_;
-      out.append(run, p_);
-    }
+    while (p != end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+    return p;
   }
 
-  // One of the references the writer makes, appended as the byte it stands for.
-  bool Reference(std::string& out) {
-    static constexpr struct {
-      std::string_view text;
-      char byte;
-    } kReferences[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&quot;", '"'}, {"&#09;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
-    const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+  static const Reference* ReferenceAt(const char* p, const char* end) {
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
     for (const auto& r : kReferences) {
-      if (rest.starts_with(r.text)) {
-        out += r.byte;
-        p_ += r.text.size();
-        return true;
-      }
+      if (rest.starts_with(r.text)) return &r;
     }
-    return false;
+    return nullptr;
   }
 
+  // Notes the value up to its closing quote, which is consumed.
+  bool Value(Raw& raw) {
+    const char* const begin = p_;
+    std::uint32_t escaped = 0;
+    for (;;) {
+      p_ = SkipPlain(p_, end_);
+      if (p_ == end_) return false;
+      if (*p_ == '"') break;
+      const Reference* r = *p_ == '&' ? ReferenceAt(p_, end_) : nullptr;
+      if (r == nullptr) return false;
+      escaped = kEscaped;
+      p_ += r->text.size();
+    }
+    raw.offset = static_cast<std::uint32_t>(begin - begin_);
+    raw.size = static_cast<std::uint32_t>(p_ - begin) | escaped;
+    ++p_;
+    return true;
+  }
+
+  // The value's text: its bytes, or when it holds references, the text they stand for
+  // made in scratch.
+  std::string_view Text(const Raw& raw, std::string& scratch) const {
+    const char* p = begin_ + raw.offset;
+    if ((raw.size & kEscaped) == 0) return {p, raw.size};
+    scratch.clear();
+    const char* const end = p + (raw.size & ~kEscaped);
+    while (p != end) {
+      const char* run = p;
+      p = SkipPlain(p, end);
+      scratch.append(run, p);
+      if (p == end) break;
+      const Reference* r = ReferenceAt(p, end);
+      scratch += r->byte;
+      p += r->text.size();
+    }
+    return scratch;
+  }
+
+  const char* const begin_;
   const char* p_;
   const char* const end_;
+  std::vector<Entry> entries_;
 };
 
 // ---- writing ----
@@ -219,17 +289,38 @@ void AppendAttribute(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<Group>> ParseWrittenForm(std::string_view bytes) { return WrittenForm(bytes).Read(); }
+bool ParseWrittenForm(std::string_view bytes, Sink& sink) {
+  WrittenForm form(bytes);
+  if (!form.Scan()) return false;
+  form.Emit(sink);
+  return true;
+}
+
+std::optional<std::vector<Group>> ParseWrittenForm(std::string_view bytes) {
+  ToVector sink;
+  if (!ParseWrittenForm(bytes, sink)) return std::nullopt;
+  return std::move(sink.groups);
+}
+
+void ParsePlayList(std::string_view bytes, Sink& sink) {
+  if (!ParseWrittenForm(bytes, sink)) ReadDocument(bytes, sink);
+}
 
 std::vector<Group> ParsePlayList(std::string_view bytes) {
-  if (auto groups = ParseWrittenForm(bytes)) return std::move(*groups);
-  return ReadDocument(bytes);
+  ToVector sink;
+  ParsePlayList(bytes, sink);
+  return std::move(sink.groups);
+}
+
+void ReadPlayList(const std::string& path, Sink& sink) {
+  const std::optional<std::string> bytes = platform::ReadXmlFile(path);
+  if (bytes) ParsePlayList(*bytes, sink);
 }
 
 std::vector<Group> ReadPlayList(const std::string& path) {
-  const std::optional<std::string> bytes = platform::ReadXmlFile(path);
-  if (!bytes) return {};
-  return ParsePlayList(*bytes);
+  ToVector sink;
+  ReadPlayList(path, sink);
+  return std::move(sink.groups);
 }
 
 Writer::Writer() { out_ = "<playlist"; }

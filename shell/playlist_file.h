@@ -24,16 +24,30 @@ struct Group {
   friend bool operator==(const Group&, const Group&) = default;
 };
 
+// Receives a file's groups in order, each followed by its items. The texts are valid only
+// during the call.
+class Sink {
+ public:
+  virtual void Group(std::string_view name) = 0;
+  virtual void Item(std::string_view name, std::string_view url) = 0;
+
+ protected:
+  ~Sink() = default;
+};
+
 // The groups of the file, in order. A missing, unreadable or foreign file gives none.
 // Every element under <playlist> is a group, whatever its name; entries the saver never
 // writes (a group without its heading or name, an item without name or URL, anything
 // that is not an element) are passed over.
+void ReadPlayList(const std::string& path, Sink& sink);
 std::vector<Group> ReadPlayList(const std::string& path);
 // The same from the file's bytes.
+void ParsePlayList(std::string_view bytes, Sink& sink);
 std::vector<Group> ParsePlayList(std::string_view bytes);
-// The groups of bytes in exactly the form WritePlayList writes, read without building a
-// document; nothing when the bytes are in any other form (ParsePlayList then reads them
-// through the XML document).
+// Bytes in exactly the form WritePlayList writes, read without building a document:
+// false, having handed nothing to the sink, when the bytes are in any other form
+// (ParsePlayList then reads them through the XML document).
+bool ParseWrittenForm(std::string_view bytes, Sink& sink);
 std::optional<std::vector<Group>> ParseWrittenForm(std::string_view bytes);
 
 // The file's content as WritePlayList writes it, group by group.
@@ -64,11 +78,22 @@ std::string XmlSafe(std::string_view text);
 // Appends the file's groups to the list; each item goes to the group just added.
 template <class List>
 void LoadPlayList(List& list, const std::string& path) {
-  for (Group& group : ReadPlayList(path)) {
-    list.AddNode(std::move(group.name));
-    const int index = list.NodesCount() - 1;
-    for (Item& item : group.items) list.AddItem(index, std::move(item.name), std::move(item.url));
-  }
+  class ToList final : public Sink {
+   public:
+    explicit ToList(List& list) : list_(list) {}
+    void Group(std::string_view name) override {
+      list_.AddNode(name);
+      index_ = list_.NodesCount() - 1;
+    }
+    void Item(std::string_view name, std::string_view url) override {
+      list_.AddItem(index_, name, url);
+    }
+
+   private:
+    List& list_;
+    int index_ = -1;
+  } sink(list);
+  ReadPlayList(path, sink);
 }
 
 template <class List>

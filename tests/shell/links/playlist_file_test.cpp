@@ -25,9 +25,10 @@ using playlist_file::Item;
 // The play list's members the file needs, over plain vectors.
 struct FakeList {
   std::vector<Group> groups;
-  void AddNode(const std::string& text) { groups.push_back({text, {}}); }
-  void AddItem(int node, const std::string& name, const std::string& url) {
-    if (node >= 0 && node < NodesCount()) groups[static_cast<std::size_t>(node)].items.push_back({name, url});
+  void AddNode(std::string_view text) { groups.push_back({std::string(text), {}}); }
+  void AddItem(int node, std::string_view name, std::string_view url) {
+    if (node >= 0 && node < NodesCount())
+      groups[static_cast<std::size_t>(node)].items.push_back({std::string(name), std::string(url)});
   }
   int NodesCount() const { return static_cast<int>(groups.size()); }
   std::string NodeText(int i) const { return groups[static_cast<std::size_t>(i)].name; }

@@ -121,9 +121,12 @@ void SFPlayList::ToggleNode(int index) {
 void SFPlayList::UpdateScrollRange() {
   if (!m_hWnd) return;
   if (m_BatchDepth > 0) {
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), client.bottom - client.top);
+    if (!m_BatchClientHeight) {
+      RECT client{};
+      GetClientRect(m_hWnd, &client);
+      m_BatchClientHeight = client.bottom - client.top;
+    }
+    const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), *m_BatchClientHeight);
     m_PendingRange = true;
     if (!range.visible) {
       m_PendingZero = true;
@@ -159,6 +162,7 @@ void SFPlayList::FlushBatch() {
   const bool zero = std::exchange(m_PendingZero, false);
   const std::optional<LONG> lowestMax = std::exchange(m_PendingLowestMax, std::nullopt);
   const bool repaint = std::exchange(m_PendingRepaint, false);
+  m_BatchClientHeight.reset();
   if (range) {
     // The position the one-by-one updates would have left: 0 once the content fitted,
     // else no more than the smallest range it had.
@@ -392,6 +396,7 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
 }
 
 void SFPlayList::OnSize() {
+  m_BatchClientHeight.reset();
   GetClientRect(m_hWnd, &m_ListRect);
   const int w = m_ListRect.right - m_ListRect.left, h = m_ListRect.bottom - m_ListRect.top;
   HBITMAP bitmap = CreateCompatibleBitmap(m_WindowDC, w, h);

@@ -158,6 +158,7 @@ class SFPlayList : public forms::UserControl {
   bool m_PendingRange = false;
   bool m_PendingZero = false;
   std::optional<LONG> m_PendingLowestMax;
+  std::optional<LONG> m_BatchClientHeight;  // read once per batch; a resize drops it
 
   forms::OLE_COLOR m_BackColor = kDefBackColor;
   forms::OLE_COLOR m_ForeColor = kDefForeColor;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/xml/xml.h"
@@ -161,10 +162,19 @@ class WrittenForm {
 
   static const Reference* ReferenceAt(const char* p, const char* end) {
     const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    for (const auto& r : kReferences) {
-      if (rest.starts_with(r.text)) return &r;
+    if (rest.size() < 4) return nullptr;
+    const auto match = [&](const Reference& r) { return rest.starts_with(r.text) ? &r : nullptr; };
+    switch (rest[1]) {
+      case 'a': return match(kReferences[0]);
+      case 'l': return match(kReferences[1]);
+      case 'q': return match(kReferences[2]);
+      case '#':
+        for (const Reference& r : std::span(kReferences).subspan(3)) {
+          if (rest.starts_with(r.text)) return &r;
+        }
+        return nullptr;
+      default: return nullptr;
     }
-    return nullptr;
   }
 
   // Notes the value up to its closing quote, which is consumed.
@@ -313,8 +323,8 @@ std::vector<Group> ParsePlayList(std::string_view bytes) {
 }
 
 void ReadPlayList(const std::string& path, Sink& sink) {
-  const std::optional<std::string> bytes = platform::ReadXmlFile(path);
-  if (bytes) ParsePlayList(*bytes, sink);
+  const platform::XmlFileBytes bytes = platform::ReadXmlFile(path);
+  if (bytes) ParsePlayList(bytes.View(), sink);
 }
 
 std::vector<Group> ReadPlayList(const std::string& path) {
@@ -323,13 +333,38 @@ std::vector<Group> ReadPlayList(const std::string& path) {
   return std::move(sink.groups);
 }
 
+struct Writer::File {
+  explicit File(const std::string& path) : writer(path) {}
+  platform::XmlFileWriter writer;
+};
+
+namespace {
+// Markup goes to the file in blocks of about this size.
+constexpr std::size_t kBlock = std::size_t{1} << 16;
+}  // namespace
+
 Writer::Writer() { out_ = "<playlist"; }
+
+Writer::Writer(const std::string& path) : file_(std::make_unique<File>(path)) {
+  out_.reserve(kBlock + 4096);
+  out_ = "<playlist";
+}
+
+Writer::~Writer() = default;
+
+void Writer::Drain() {
+  if (file_ && out_.size() >= kBlock) {
+    file_->writer.Write(out_);
+    out_.clear();
+  }
+}
 
 void Writer::Group(std::string_view name) {
   out_ += open_ ? "</ul><ul><Class Name=\"" : "><ul><Class Name=\"";
   open_ = true;
   AppendAttribute(out_, name);
   out_ += "\"/>";
+  Drain();
 }
 
 void Writer::Item(std::string_view name, std::string_view url) {
@@ -338,6 +373,7 @@ void Writer::Item(std::string_view name, std::string_view url) {
   out_ += "\" URL=\"";
   AppendAttribute(out_, url);
   out_ += "\"/>";
+  Drain();
 }
 
 const std::string& Writer::Finish() {
@@ -346,15 +382,21 @@ const std::string& Writer::Finish() {
   return out_;
 }
 
-bool WriteFileContent(const std::string& path, std::string_view content) { return platform::WriteXmlFile(path, content); }
+bool Writer::Commit() {
+  if (!file_) return false;
+  Finish();
+  const bool ok = file_->writer.Write(out_) && file_->writer.Commit();
+  file_.reset();
+  return ok;
+}
 
 bool WritePlayList(const std::string& path, const std::vector<Group>& groups) {
-  Writer writer;
+  Writer writer(path);
   for (const auto& group : groups) {
     writer.Group(group.name);
     for (const auto& item : group.items) writer.Item(item.name, item.url);
   }
-  return WriteFileContent(path, writer.Finish());
+  return writer.Commit();
 }
 
 std::string XmlSafe(std::string_view text) {

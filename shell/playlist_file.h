@@ -4,6 +4,7 @@
 // item, all on one line, UTF-8. The list is reached only through its public members, so
 // any list with them will do (the window's play list, or a plain one in tests).
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,16 +51,25 @@ std::vector<Group> ParsePlayList(std::string_view bytes);
 bool ParseWrittenForm(std::string_view bytes, Sink& sink);
 std::optional<std::vector<Group>> ParseWrittenForm(std::string_view bytes);
 
-// The file's content as WritePlayList writes it, group by group.
+// The file's content as WritePlayList writes it, group by group: in memory, or to the
+// file at path in pieces.
 class Writer {
  public:
   Writer();
+  explicit Writer(const std::string& path);
+  ~Writer();
   void Group(std::string_view name);
   void Item(std::string_view name, std::string_view url);
-  // The whole file.
+  // The content not yet written to the file (all of it in memory).
   const std::string& Finish();
+  // Writes the rest and replaces the file; false, with the old file kept, on failure.
+  bool Commit();
 
  private:
+  void Drain();
+
+  struct File;
+  std::unique_ptr<File> file_;
   std::string out_;
   bool open_ = false;
   bool finished_ = false;
@@ -68,7 +78,6 @@ class Writer {
 // Replaces the file only once the whole new content is written: on failure (false) the
 // old file stays as it was.
 bool WritePlayList(const std::string& path, const std::vector<Group>& groups);
-bool WriteFileContent(const std::string& path, std::string_view content);
 
 // The text without what an XML 1.0 document cannot hold (control characters other than
 // tab and line breaks, U+FFFE, U+FFFF, bytes that are not UTF-8), which would leave a
@@ -114,14 +123,14 @@ std::vector<Group> ContentOf(const List& list) {
 // Writes the list's markup straight from its members, without a document in between.
 template <class List>
 bool SavePlayList(const List& list, const std::string& path) {
-  Writer writer;
+  Writer writer(path);
   const int nodes = list.NodesCount();
   for (int i = 0; i < nodes; ++i) {
     writer.Group(list.NodeText(i));
     const int items = list.ItemsCount(i);
     for (int j = 0; j < items; ++j) writer.Item(list.ItemName(i, j), list.ItemURL(i, j));
   }
-  return WriteFileContent(path, writer.Finish());
+  return writer.Commit();
 }
 
 }  // namespace playlist_file

@@ -346,7 +346,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // Markup goes to the file in large blocks; a failed write is remembered.
 class MarkupWriter {
  public:
-  explicit MarkupWriter(int fd) : fd_(fd) { out_.reserve(2 * kBlock); }
+  explicit MarkupWriter(XmlFileWriter& file) : file_(file) { out_.reserve(2 * kBlock); }
 
   void Write(const Node& top) {
     for (const Node* node = &top;;) {
@@ -409,28 +409,15 @@ class MarkupWriter {
   }
 
   void Flush() {
-    ok_ = ok_ && WriteAll(fd_, out_.data(), out_.size());
+    ok_ = file_.Write(out_) && ok_;
     out_.clear();
   }
 
-  int fd_;
+  XmlFileWriter& file_;
   std::string out_;
   bool ok_ = true;
 };
 
-// Writes beside the target and renames over it, so that a failed write never leaves a
-// truncated file where the old one was.
-template <class Fill>
-bool ReplaceFile(const std::string& path, Fill&& fill) {
-  const std::string temporary = path + ".saving";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = fill(fd);
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
-}
 
 std::string FilePath(const std::string& path) {
   std::string out = path;
@@ -607,27 +594,56 @@ bool DOMDocument::loadXML(std::string_view text) {
   return false;
 }
 
-std::optional<std::string> ReadXmlFile(const std::string& path) {
-  std::string bytes;
+XmlFileBytes ReadXmlFile(const std::string& path) {
+  XmlFileBytes bytes;
   const bool ok = ReadWhole(FilePath(path), [&](std::size_t n) {
-    bytes.resize(n);
-    return bytes.data();
+    bytes.data_ = std::make_unique_for_overwrite<char[]>(n);
+    bytes.size_ = n;
+    return bytes.data_.get();
   });
-  if (!ok) return std::nullopt;
+  if (!ok) bytes = XmlFileBytes();
   return bytes;
 }
 
 bool DOMDocument::save(const std::string& path) const {
   const Node& document = document_->tree->document;
-  return ReplaceFile(FilePath(path), [&](int fd) {
-    MarkupWriter writer(fd);
-    for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
-    return writer.Finish();
-  });
+  XmlFileWriter file(path);
+  MarkupWriter writer(file);
+  for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
+  return writer.Finish() && file.Commit();
 }
 
 bool WriteXmlFile(const std::string& path, std::string_view markup) {
-  return ReplaceFile(FilePath(path), [&](int fd) { return WriteAll(fd, markup.data(), markup.size()); });
+  XmlFileWriter file(path);
+  return file.Write(markup) && file.Commit();
+}
+
+// Writes beside the target and renames over it, so that a failed write never leaves a
+// truncated file where the old one was.
+XmlFileWriter::XmlFileWriter(const std::string& path) : path_(FilePath(path)), temporary_(path_ + ".saving") {
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+XmlFileWriter::~XmlFileWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    std::remove(temporary_.c_str());
+  }
+}
+
+bool XmlFileWriter::Write(std::string_view markup) {
+  ok_ = ok_ && fd_ >= 0 && WriteAll(fd_, markup.data(), markup.size());
+  return ok_;
+}
+
+bool XmlFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ok_;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  ok = ok && std::rename(temporary_.c_str(), path_.c_str()) == 0;
+  if (!ok) std::remove(temporary_.c_str());
+  return ok;
 }
 
 DOMNode DOMDocument::documentElement() const {

@@ -108,9 +108,37 @@ class DOMDocument {
 };
 
 // The bytes DOMDocument::load reads from path: a whole regular file that is not empty;
-// nothing otherwise. Backslashes in the path are folder separators.
-std::optional<std::string> ReadXmlFile(const std::string& path);
+// none otherwise. Backslashes in the path are folder separators.
+class XmlFileBytes {
+ public:
+  explicit operator bool() const { return data_ != nullptr; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  friend XmlFileBytes ReadXmlFile(const std::string& path);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+XmlFileBytes ReadXmlFile(const std::string& path);
 // Replaces the file with markup made elsewhere, as DOMDocument::save replaces it.
 bool WriteXmlFile(const std::string& path, std::string_view markup);
+
+// The same in pieces: the file replaces path only at Commit, once every piece is written;
+// without a successful Commit the old file stays and the scratch file is removed.
+class XmlFileWriter {
+ public:
+  explicit XmlFileWriter(const std::string& path);
+  XmlFileWriter(const XmlFileWriter&) = delete;
+  XmlFileWriter& operator=(const XmlFileWriter&) = delete;
+  ~XmlFileWriter();
+  bool Write(std::string_view markup);
+  bool Commit();
+
+ private:
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool ok_ = true;
+};
 
 }  // namespace platform

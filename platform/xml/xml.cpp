@@ -187,13 +187,30 @@ bool IsDeclaration(const Node& node) {
 
 // ---- reading ----
 
+bool IsUtf8Name(std::string_view encoding) {
+  constexpr std::string_view kUtf8 = "utf-8";
+  if (encoding.size() != kUtf8.size()) return false;
+  for (std::size_t i = 0; i < kUtf8.size(); ++i) {
+    char c = encoding[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kUtf8[i]) return false;
+  }
+  return true;
+}
+
+// The declaration's pseudo-attributes as markup. The document holds its text as UTF-8
+// and is saved so, whatever the file it came from was written in: a declaration naming
+// another encoding would make the saved file read back wrong.
 std::string DeclarationText(const pugi::xml_node& declaration) {
   std::string text;
   for (const auto& attribute : declaration.attributes()) {
     if (!text.empty()) text += ' ';
-    text += attribute.name();
+    const std::string_view name = attribute.name();
+    std::string_view value = attribute.value();
+    if (name == "encoding" && !IsUtf8Name(value)) value = "UTF-8";
+    text += name;
     text += "=\"";
-    text += attribute.value();
+    AppendAttributeText(text, value);
     text += '"';
   }
   return text;

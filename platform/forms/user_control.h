@@ -172,6 +172,7 @@ class UserControlHostBase : public Control {
   std::optional<PropertyBag> bag_;
   bool sited_ = false;
   bool placing_ = false;
+  double placedWidth_ = 0, placedHeight_ = 0;  // the extent last placed
 };
 
 template <class T>

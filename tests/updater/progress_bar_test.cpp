@@ -162,9 +162,12 @@ TEST_F(ProgressBarTest, BagValuesThatBreakTheRangeAreMadeSafe) {
 }
 
 TEST_F(ProgressBarTest, HeightReturnsTo150Twips) {
-  forms::Get<BarForm>().SFProgressBar1.Move(360, 1320, 4095, 900);
-  EXPECT_EQ(Bar().Height(), 150);
-  EXPECT_EQ(forms::Get<BarForm>().SFProgressBar1.Height(), 150);
+  // Heights that round to the bar's 10 pixels as well as those that do not.
+  for (const double height : {900.0, 149.0, 151.0, 140.0, 157.0, 0.0, 150.0}) {
+    forms::Get<BarForm>().SFProgressBar1.Move(360, 1320, 4095, height);
+    EXPECT_EQ(Bar().Height(), 150) << height;
+    EXPECT_EQ(forms::Get<BarForm>().SFProgressBar1.Height(), 150) << height;
+  }
 }
 
 TEST_F(ProgressBarTest, RepaintsWhenExposed) {

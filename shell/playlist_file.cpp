@@ -8,6 +8,9 @@
 #include <span>
 #include <utility>
 
+#include "platform/base/files.h"
+#include "platform/base/program_folder.h"
+#include "platform/base/text.h"
 #include "platform/xml/xml.h"
 
 namespace playlist_file {
@@ -223,30 +226,6 @@ class WrittenForm {
 
 // ---- writing ----
 
-// Length of the UTF-8 sequence starting at s[i] and its code point; 0 when malformed.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  std::size_t len = 0;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  if (b >= 0xC2 && b <= 0xDF) len = 2, cp = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4) len = 4, cp = b & 0x07;
-  else return 0;
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  if (overlong || surrogate || cp > 0x10FFFF) return 0;
-  return len;
-}
-
 bool XmlChar(char32_t cp) {
   if (cp < 0x20) return cp == 0x09 || cp == 0x0A || cp == 0x0D;
   return cp != 0xFFFE && cp != 0xFFFF;
@@ -284,14 +263,13 @@ void AppendAttribute(std::string& out, std::string_view text) {
       run = ++i;
       continue;
     }
-    char32_t cp = 0;
-    const std::size_t len = DecodeUtf8(text, i, cp);
-    if (len != 0 && XmlChar(cp)) {
+    const platform::Utf8Char c = platform::DecodeUtf8(text, i);
+    if (c.valid && XmlChar(c.cp)) {
       run = i;
-      i += len;
+      i += c.length;
       continue;
     }
-    i += len == 0 ? 1 : len;
+    i += c.length;
     run = i;
   }
   out.append(text.data() + run, text.size() - run);
@@ -334,8 +312,9 @@ std::vector<Group> ReadPlayList(const std::string& path) {
 }
 
 struct Writer::File {
-  explicit File(const std::string& path) : writer(path) {}
-  platform::XmlFileWriter writer;
+  explicit File(const std::string& path) : replacement(platform::LocalPath(path)) { opened = replacement.Open(); }
+  platform::FileReplacement replacement;
+  bool opened = false;
 };
 
 namespace {
@@ -354,7 +333,7 @@ Writer::~Writer() = default;
 
 void Writer::Drain() {
   if (file_ && out_.size() >= kBlock) {
-    file_->writer.Write(out_);
+    if (file_->opened) file_->replacement.Write(out_);
     out_.clear();
   }
 }
@@ -385,7 +364,7 @@ const std::string& Writer::Finish() {
 bool Writer::Commit() {
   if (!file_) return false;
   Finish();
-  const bool ok = file_->writer.Write(out_) && file_->writer.Commit();
+  const bool ok = file_->opened && file_->replacement.Write(out_) && file_->replacement.Commit();
   file_.reset();
   return ok;
 }
@@ -410,14 +389,13 @@ std::string XmlSafe(std::string_view text) {
       ++i;
       continue;
     }
-    char32_t cp = 0;
-    const std::size_t len = DecodeUtf8(text, i, cp);
-    if (len != 0 && XmlChar(cp)) {
-      i += len;
+    const platform::Utf8Char c = platform::DecodeUtf8(text, i);
+    if (c.valid && XmlChar(c.cp)) {
+      i += c.length;
       continue;
     }
     out.append(text.substr(run, i - run));
-    i += len == 0 ? 1 : len;
+    i += c.length;
     run = i;
   }
   out.append(text.substr(run));

@@ -13,7 +13,7 @@
 #include "platform/forms/forms.h"
 #include "platform/net/endpoints.h"
 #include "platform/process/process.h"
-#include "platform/process/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "shell/Form1.h"
 
 namespace bench {
@@ -28,7 +28,6 @@ class Form1Session {
     platform::UseVirtualClock();
     platform::UseRecordingLauncher();
     platform::SetProgramFolder(folder_.string());
-    forms::App::SetPath(folder_.string());
     platform::SetServerUrl("http://127.0.0.1:1");
     platform::SetProbeUrl("http://127.0.0.1:1/");
     Form1& form = forms::Get<Form1>();

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/base/files.h"
+#include "platform/base/program_folder.h"
 #include "platform/xml/markup.h"
 #include "platform/xml/xpath.h"
 
@@ -305,10 +307,11 @@ struct FdCloser {
 };
 
 // Reads the whole of a regular, non-empty file into the buffer that place(size) gives;
-// false when there is none or it cannot be read whole. A folder opens too.
+// false when there is none or it cannot be read whole (a FIFO or a device is never
+// opened).
 template <class Place>
 bool ReadWhole(const std::string& path, Place&& place) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
   const FdCloser closer{fd};
   struct stat info {};
@@ -349,21 +352,10 @@ bool Import(Tree& tree, std::unique_ptr<char[]> buffer, std::size_t size) {
 
 // ---- writing ----
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Markup goes to the file in large blocks; a failed write is remembered.
 class MarkupWriter {
  public:
-  explicit MarkupWriter(XmlFileWriter& file) : file_(file) { out_.reserve(2 * kBlock); }
+  explicit MarkupWriter(FileReplacement& file) : file_(file) { out_.reserve(2 * kBlock); }
 
   void Write(const Node& top) {
     for (const Node* node = &top;;) {
@@ -430,19 +422,11 @@ class MarkupWriter {
     out_.clear();
   }
 
-  XmlFileWriter& file_;
+  FileReplacement& file_;
   std::string out_;
   bool ok_ = true;
 };
 
-
-std::string FilePath(const std::string& path) {
-  std::string out = path;
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
 
 // ---- selecting ----
 
@@ -588,7 +572,7 @@ bool DOMDocument::load(const std::string& path) {
     while (tree.document.first != nullptr) Detach(tree.document.first);
   }
   std::size_t size = 0;
-  std::unique_ptr<char[]> buffer = ReadFile(FilePath(path), size);
+  std::unique_ptr<char[]> buffer = ReadFile(LocalPath(path), size);
   if (buffer && Import(tree, std::move(buffer), size)) return true;
   while (tree.document.first != nullptr) Detach(tree.document.first);
   return false;
@@ -613,7 +597,7 @@ bool DOMDocument::loadXML(std::string_view text) {
 
 XmlFileBytes ReadXmlFile(const std::string& path) {
   XmlFileBytes bytes;
-  const bool ok = ReadWhole(FilePath(path), [&](std::size_t n) {
+  const bool ok = ReadWhole(LocalPath(path), [&](std::size_t n) {
     bytes.data_ = std::make_unique_for_overwrite<char[]>(n);
     bytes.size_ = n;
     return bytes.data_.get();
@@ -622,45 +606,15 @@ XmlFileBytes ReadXmlFile(const std::string& path) {
   return bytes;
 }
 
+// The whole document or nothing: a failed write never leaves a cut file where the old
+// one was.
 bool DOMDocument::save(const std::string& path) const {
   const Node& document = document_->tree->document;
-  XmlFileWriter file(path);
+  FileReplacement file(LocalPath(path));
+  if (!file.Open()) return false;
   MarkupWriter writer(file);
   for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
   return writer.Finish() && file.Commit();
-}
-
-bool WriteXmlFile(const std::string& path, std::string_view markup) {
-  XmlFileWriter file(path);
-  return file.Write(markup) && file.Commit();
-}
-
-// Writes beside the target and renames over it, so that a failed write never leaves a
-// truncated file where the old one was.
-XmlFileWriter::XmlFileWriter(const std::string& path) : path_(FilePath(path)), temporary_(path_ + ".saving") {
-  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
-
-XmlFileWriter::~XmlFileWriter() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    std::remove(temporary_.c_str());
-  }
-}
-
-bool XmlFileWriter::Write(std::string_view markup) {
-  ok_ = ok_ && fd_ >= 0 && WriteAll(fd_, markup.data(), markup.size());
-  return ok_;
-}
-
-bool XmlFileWriter::Commit() {
-  if (fd_ < 0) return false;
-  bool ok = ok_;
-  ok = (::close(fd_) == 0) && ok;
-  fd_ = -1;
-  ok = ok && std::rename(temporary_.c_str(), path_.c_str()) == 0;
-  if (!ok) std::remove(temporary_.c_str());
-  return ok;
 }
 
 DOMNode DOMDocument::documentElement() const {

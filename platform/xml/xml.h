@@ -120,25 +120,4 @@ class XmlFileBytes {
   std::size_t size_ = 0;
 };
 XmlFileBytes ReadXmlFile(const std::string& path);
-// Replaces the file with markup made elsewhere, as DOMDocument::save replaces it.
-bool WriteXmlFile(const std::string& path, std::string_view markup);
-
-// The same in pieces: the file replaces path only at Commit, once every piece is written;
-// without a successful Commit the old file stays and the scratch file is removed.
-class XmlFileWriter {
- public:
-  explicit XmlFileWriter(const std::string& path);
-  XmlFileWriter(const XmlFileWriter&) = delete;
-  XmlFileWriter& operator=(const XmlFileWriter&) = delete;
-  ~XmlFileWriter();
-  bool Write(std::string_view markup);
-  bool Commit();
-
- private:
-  std::string path_;
-  std::string temporary_;
-  int fd_ = -1;
-  bool ok_ = true;
-};
-
 }  // namespace platform

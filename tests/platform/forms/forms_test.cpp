@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
@@ -750,8 +751,8 @@ TEST_F(FormsTest, EndFromAMenuItemInsideAMouseHandlerUnwindsToTheMessage) {
 // ---- paths and screen ----
 
 TEST_F(FormsTest, PathsAndScreen) {
-  forms::App::SetPath("/tmp/prog/");
-  EXPECT_EQ(forms::App::Path(), "/tmp/prog");
+  platform::SetProgramFolder("/tmp/prog/");
+  EXPECT_EQ(forms::App::Path(), "/tmp/prog") << "App.Path is the program folder, without its trailing '/'";
   struct Case {
     std::string in, want;
   };
@@ -765,6 +766,7 @@ TEST_F(FormsTest, PathsAndScreen) {
   EXPECT_DOUBLE_EQ(forms::Screen::Height(), 768 * 15);
   EXPECT_EQ(forms::TranslateColor(0x80000000u | COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(forms::TranslateColor(0x2E2E2E), 0x2E2E2Eu);
+  EXPECT_EQ(forms::TranslateColor(0x80010005u), 0u) << "the same translation as the controls and gdi";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -103,18 +104,18 @@ class WrittenForm {
   }
 
   void Emit(Sink& sink) {
-    std::string name, url;
     for (const Entry& e : entries_) {
       if (e.url.size == kGroup) {
-        sink.Group(Text(e.name, name));
+        sink.Group(Text(e.name));
       } else {
-        sink.Item(Text(e.name, name), Text(e.url, url));
+        sink.Item(Text(e.name), Text(e.url));
       }
     }
   }
 
  private:
-  // A value: where it starts, and its length with kEscaped set when it holds references.
+  // A value: where it starts in the file, and its length; with kEscaped set in the length,
+  // where its decoded text starts in the decoded bytes.
   struct Raw {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
@@ -183,45 +184,51 @@ class WrittenForm {
   // Notes the value up to its closing quote, which is consumed.
   bool Value(Raw& raw) {
     const char* const begin = p_;
-    std::uint32_t escaped = 0;
+    p_ = SkipPlain(p_, end_);
+    if (p_ == end_) return false;
+    if (*p_ == '"') {
+      raw.offset = static_cast<std::uint32_t>(begin - begin_);
+      raw.size = static_cast<std::uint32_t>(p_ - begin);
+      ++p_;
+      return true;
+    }
+    // A value with references is decoded as it is read, into the decoded bytes.
+    if (!decoded_) decoded_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(end_ - begin_));
+    char* const start = decoded_.get() + decodedSize_;
+    char* out = start;
+    const char* run = begin;
     for (;;) {
-      p_ = SkipPlain(p_, end_);
-      if (p_ == end_) return false;
+      std::memcpy(out, run, static_cast<std::size_t>(p_ - run));
+      out += p_ - run;
       if (*p_ == '"') break;
       const Reference* r = *p_ == '&' ? ReferenceAt(p_, end_) : nullptr;
       if (r == nullptr) return false;
-      escaped = kEscaped;
+      *out++ = r->byte;
       p_ += r->text.size();
+      run = p_;
+      p_ = SkipPlain(p_, end_);
+      if (p_ == end_) return false;
     }
-    raw.offset = static_cast<std::uint32_t>(begin - begin_);
-    raw.size = static_cast<std::uint32_t>(p_ - begin) | escaped;
+    raw.offset = static_cast<std::uint32_t>(decodedSize_);
+    raw.size = static_cast<std::uint32_t>(out - start) | kEscaped;
+    decodedSize_ += static_cast<std::size_t>(out - start);
     ++p_;
     return true;
   }
 
-  // The value's text: its bytes, or when it holds references, the text they stand for
-  // made in scratch.
-  std::string_view Text(const Raw& raw, std::string& scratch) const {
-    const char* p = begin_ + raw.offset;
-    if ((raw.size & kEscaped) == 0) return {p, raw.size};
-    scratch.clear();
-    const char* const end = p + (raw.size & ~kEscaped);
-    while (p != end) {
-      const char* run = p;
-      p = SkipPlain(p, end);
-      scratch.append(run, p);
-      if (p == end) break;
-      const Reference* r = ReferenceAt(p, end);
-      scratch += r->byte;
-      p += r->text.size();
-    }
-    return scratch;
+  // The value's text: in the file's bytes, or decoded.
+  std::string_view Text(const Raw& raw) const {
+    if ((raw.size & kEscaped) == 0) return {begin_ + raw.offset, raw.size};
+    return {decoded_.get() + raw.offset, raw.size & ~kEscaped};
   }
 
   const char* const begin_;
   const char* p_;
   const char* const end_;
   std::vector<Entry> entries_;
+  // Values with references, decoded one after the other; never longer than the file.
+  std::unique_ptr<char[]> decoded_;
+  std::size_t decodedSize_ = 0;
 };
 
 // ---- writing ----

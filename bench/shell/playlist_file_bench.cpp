@@ -2,6 +2,10 @@
 // the shown play list, and Form1's save, for 1,000 and 10,000 groups of 10 items, against
 // pugixml's parse and write of the same file in the same run. Targets: load at most 2,
 // save at most 1.5 times pugixml. Exits 1 on a miss.
+//
+// A save replaces the file as every save of the programs does: beside it, flushed to disk,
+// renamed over it. pugixml's write of the document goes through the same replacement, so
+// the ratio weighs the writing and not the disk; its bare write is printed too.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "bench/shell/bench_timing.h"
+#include "platform/base/files.h"
 #include "bench/shell/form1_session.h"
 #include "shell/playlist_file.h"
 
@@ -31,6 +36,18 @@ std::vector<playlist_file::Group> Content(int groups) {
   return content;
 }
 
+// pugixml's output, gathered and written into the file replacement in one piece.
+class ReplacementWriter : public pugi::xml_writer {
+ public:
+  explicit ReplacementWriter(platform::FileReplacement& file) : file_(file) {}
+  void write(const void* data, std::size_t size) override { out_.append(static_cast<const char*>(data), size); }
+  void Finish() { file_.Write(out_); }
+
+ private:
+  platform::FileReplacement& file_;
+  std::string out_;
+};
+
 struct Ratios {
   double load, save;
 };
@@ -43,7 +60,7 @@ Ratios Measure(bench::Form1Session& session, int groups, int rounds) {
   Form1& form = session.Form();
   SFPlayList& list = session.List();
 
-  double load = 1e300, parse = 1e300, save = 1e300, write = 1e300;
+  double load = 1e300, parse = 1e300, save = 1e300, write = 1e300, bare = 1e300;
   pugi::xml_document document;
   document.load_file(path.c_str());
   for (int r = 0; r < rounds; ++r) {
@@ -56,12 +73,19 @@ Ratios Measure(bench::Form1Session& session, int groups, int rounds) {
     }));
     save = std::min(save, bench::BestMillis(1, [&] { form.SavePlayList(saved); }));
     write = std::min(write, bench::BestMillis(1, [&] {
+      platform::FileReplacement file(peerCopy);
+      ReplacementWriter out(file);
+      if (file.Open()) document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+      out.Finish();
+      file.Commit();
+    }));
+    bare = std::min(bare, bench::BestMillis(1, [&] {
       document.save_file(peerCopy.c_str(), "", pugi::format_raw | pugi::format_no_declaration);
     }));
   }
   std::printf("%5d groups x %d items: load %.2f ms (%d groups shown), pugixml parse %.2f ms; save %.2f ms, "
-              "pugixml write %.2f ms\n",
-              groups, kItems, load, list.NodesCount(), parse, save, write);
+              "pugixml write %.2f ms (bare, without the flush: %.2f ms)\n",
+              groups, kItems, load, list.NodesCount(), parse, save, write, bare);
   return {load / parse, save / write};
 }
 

@@ -58,7 +58,12 @@ void Form::PopupMenu(Menu& menu, int flags, std::optional<double> X, std::option
     wanted = s.script.front();
     s.script.pop_front();
   }
-  Menu* chosen = wanted.empty() ? nullptr : FindChoice(menu, wanted);
+  Menu* chosen = nullptr;
+  if (!wanted.empty()) {
+    chosen = FindChoice(menu, wanted);
+  } else if (DialogHost* host = GetDialogHost()) {
+    chosen = host->ShowPopupMenu(*this, menu);
+  }
   if (chosen) record.chosen = chosen->Caption();
   s.log.push_back(record);
   if (chosen) Raise(chosen->Click);

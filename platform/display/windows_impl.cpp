@@ -1,0 +1,328 @@
+// The GTK windows that mirror the top-level windows: placed at their screen rectangles,
+// shaped by their regions, showing their composed pixels, and feeding the pointer back in
+// through the windows module's injection.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/display/display_impl.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/windows.h"
+
+namespace platform::display::impl {
+namespace {
+
+struct Mirror {
+  HWND hWnd = nullptr;
+  GtkWidget* window = nullptr;
+  GtkWidget* fixed = nullptr;
+  GtkWidget* area = nullptr;
+  cairo_surface_t* frame = nullptr;  // the composed pixels, as X takes them
+  RECT rect{};
+  bool shown = false, iconified = false;
+  std::vector<RECT> shape;
+  bool shaped = false;
+  std::string title;
+  bool skipTaskbar = false;
+};
+
+struct WebWidget {
+  GtkWidget* widget = nullptr;
+  GtkWidget* fixed = nullptr;  // where it is placed now
+};
+
+struct State {
+  std::map<HWND, std::unique_ptr<Mirror>> mirrors;
+  std::map<HWND, WebWidget> webs;
+  std::uint64_t presented = ~std::uint64_t{0};
+};
+
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+int ButtonOf(guint button) {
+  switch (button) {
+    case 1: return 1;
+    case 3: return 2;
+    case 2: return 4;
+    default: return 0;
+  }
+}
+
+gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer) {
+  // The windows module tells double clicks from the presses themselves.
+  if (e->type != GDK_BUTTON_PRESS) return TRUE;
+  if (int b = ButtonOf(e->button)) InjectMouseDown(static_cast<int>(e->x_root), static_cast<int>(e->y_root), b);
+  return TRUE;
+}
+
+gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer) {
+  if (int b = ButtonOf(e->button)) InjectMouseUp(static_cast<int>(e->x_root), static_cast<int>(e->y_root), b);
+  return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer) {
+  InjectMouseMove(static_cast<int>(e->x_root), static_cast<int>(e->y_root));
+  return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer) {
+  int delta = 0;
+  if (e->direction == GDK_SCROLL_UP) delta = 120;
+  if (e->direction == GDK_SCROLL_DOWN) delta = -120;
+  if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0) delta = e->delta_y < 0 ? 120 : -120;
+  if (delta) InjectWheel(static_cast<int>(e->x_root), static_cast<int>(e->y_root), delta);
+  return TRUE;
+}
+
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer) {
+  // While a button is held the pointer stays ours (implicit grab); a leave then means nothing.
+  if (e->mode == GDK_CROSSING_NORMAL && !(e->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)))
+    InjectMouseLeaveAll();
+  return FALSE;
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (!m->frame) return FALSE;
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, m->frame, 0, 0);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+// The system's close (a window manager's close button) asks the window, as the platform does.
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  PostMessageA(m->hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return TRUE;
+}
+
+Mirror& Create(HWND h) {
+  auto m = std::make_unique<Mirror>();
+  m->hWnd = h;
+  m->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(m->window);
+  gtk_window_set_decorated(GTK_WINDOW(m->window), FALSE);
+  gtk_window_set_resizable(GTK_WINDOW(m->window), TRUE);
+  gtk_widget_set_app_paintable(m->window, TRUE);
+  m->fixed = gtk_fixed_new();
+  m->area = gtk_drawing_area_new();
+  gtk_widget_add_events(m->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
+  gtk_fixed_put(GTK_FIXED(m->fixed), m->area, 0, 0);
+  gtk_container_add(GTK_CONTAINER(m->window), m->fixed);
+  Mirror* raw = m.get();
+  g_signal_connect(m->area, "draw", G_CALLBACK(OnDraw), raw);
+  g_signal_connect(m->area, "button-press-event", G_CALLBACK(OnPress), raw);
+  g_signal_connect(m->area, "button-release-event", G_CALLBACK(OnRelease), raw);
+  g_signal_connect(m->area, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+  g_signal_connect(m->area, "scroll-event", G_CALLBACK(OnScroll), raw);
+  g_signal_connect(m->area, "leave-notify-event", G_CALLBACK(OnLeave), raw);
+  g_signal_connect(m->window, "delete-event", G_CALLBACK(OnDelete), raw);
+  Mirror& ref = *m;
+  S().mirrors[h] = std::move(m);
+  return ref;
+}
+
+void Destroy(Mirror& m) {
+  for (auto& [h, web] : S().webs) {
+    if (web.fixed == m.fixed) {
+      gtk_container_remove(GTK_CONTAINER(m.fixed), web.widget);
+      web.fixed = nullptr;
+    }
+  }
+  gtk_widget_destroy(m.window);
+  g_object_unref(m.window);
+  if (m.frame) cairo_surface_destroy(m.frame);
+}
+
+void Place(Mirror& m, const RECT& r) {
+  const int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
+  const bool sized = !m.frame || (m.rect.right - m.rect.left) != (r.right - r.left) ||
+                     (m.rect.bottom - m.rect.top) != (r.bottom - r.top);
+  if (sized) {
+    if (m.frame) cairo_surface_destroy(m.frame);
+    m.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    gtk_widget_set_size_request(m.area, w, h);
+    gtk_window_resize(GTK_WINDOW(m.window), w, h);
+  }
+  if (m.rect.left != r.left || m.rect.top != r.top || !m.shown) gtk_window_move(GTK_WINDOW(m.window), r.left, r.top);
+  m.rect = r;
+}
+
+void Shape(Mirror& m, HRGN region) {
+  std::vector<RECT> rects = region ? RegionRects(region) : std::vector<RECT>{};
+  const bool shaped = region != nullptr;
+  if (shaped == m.shaped && rects.size() == m.shape.size() &&
+      std::equal(rects.begin(), rects.end(), m.shape.begin()))
+    return;
+  m.shaped = shaped;
+  m.shape = std::move(rects);
+  if (!shaped) {
+    gtk_widget_shape_combine_region(m.window, nullptr);
+    gtk_widget_input_shape_combine_region(m.window, nullptr);
+    return;
+  }
+  cairo_region_t* cr = cairo_region_create();
+  for (const RECT& r : m.shape) {
+    const cairo_rectangle_int_t rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    cairo_region_union_rectangle(cr, &rect);
+  }
+  gtk_widget_shape_combine_region(m.window, cr);
+  gtk_widget_input_shape_combine_region(m.window, cr);
+  cairo_region_destroy(cr);
+}
+
+bool Compose(Mirror& m) {
+  if (!m.frame) return false;
+  cairo_surface_flush(m.frame);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(m.frame));
+  const int w = cairo_image_surface_get_width(m.frame), h = cairo_image_surface_get_height(m.frame);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m.frame)) / 4;
+  const bool ok = ComposeWindow(m.hWnd, pixels, w, h, stride, PixelLayout::Xrgb);
+  cairo_surface_mark_dirty(m.frame);
+  return ok;
+}
+
+// Web views sit over their windows' rectangles inside the top-level's GTK window.
+void PlaceWebs() {
+  State& s = S();
+  for (auto& [h, web] : s.webs) {
+    HWND top = h;
+    while (HWND p = GetParent(top)) top = p;
+    auto it = s.mirrors.find(top);
+    Mirror* m = it == s.mirrors.end() ? nullptr : it->second.get();
+    if (!m) {
+      if (web.fixed) gtk_widget_hide(web.widget);
+      continue;
+    }
+    if (web.fixed != m->fixed) {
+      if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.widget);
+      gtk_fixed_put(GTK_FIXED(m->fixed), web.widget, 0, 0);
+      web.fixed = m->fixed;
+    }
+    RECT r{}, topRect{};
+    GetWindowRect(h, &r);
+    GetWindowRect(top, &topRect);
+    const int w = r.right - r.left, hgt = r.bottom - r.top;
+    if (!IsWindowVisible(h) || w <= 0 || hgt <= 0) {
+      gtk_widget_hide(web.widget);
+      continue;
+    }
+    gtk_fixed_move(GTK_FIXED(m->fixed), web.widget, r.left - topRect.left, r.top - topRect.top);
+    gtk_widget_set_size_request(web.widget, w, hgt);
+    gtk_widget_show(web.widget);
+  }
+}
+
+}  // namespace
+
+void SyncWindows() {
+  State& s = S();
+  const std::uint64_t generation = PresentGeneration();
+  if (generation == s.presented) return;
+  s.presented = generation;
+  const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  const std::vector<HWND> tops = TopLevelWindows();
+  // Mirrors of windows that are gone.
+  for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
+    if (!IsWindow(it->first) || it->first == taskbar) {
+      Destroy(*it->second);
+      it = s.mirrors.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (HWND h : tops) {
+    if (h == taskbar) continue;
+    const WindowInfo info = GetWindowInfo(h);
+    auto it = s.mirrors.find(h);
+    if (!info.visible && it == s.mirrors.end()) continue;
+    Mirror& m = it != s.mirrors.end() ? *it->second : Create(h);
+    if (!info.visible) {
+      if (m.shown) gtk_widget_hide(m.window);
+      m.shown = false;
+      continue;
+    }
+    if (m.title != info.title) {
+      m.title = info.title;
+      gtk_window_set_title(GTK_WINDOW(m.window), m.title.c_str());
+    }
+    // The taskbar lists application windows; tool windows and owned pop-ups stay off it.
+    const bool skip = (info.exStyle & WS_EX_TOOLWINDOW) || !(info.exStyle & WS_EX_APPWINDOW);
+    if (skip != m.skipTaskbar || !m.shown) {
+      m.skipTaskbar = skip;
+      gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m.window), skip);
+    }
+    if (!info.minimized) Place(m, info.rect);
+    Shape(m, info.region);
+    if (!m.shown) {
+      gtk_widget_show_all(m.window);
+      m.shown = true;
+    }
+    if (info.minimized != m.iconified) {
+      if (info.minimized) gtk_window_iconify(GTK_WINDOW(m.window));
+      else gtk_window_deiconify(GTK_WINDOW(m.window));
+      m.iconified = info.minimized;
+    }
+    if (!info.minimized && Compose(m)) gtk_widget_queue_draw(m.area);
+  }
+  PlaceWebs();
+}
+
+GtkWindow* GtkWindowOf(HWND hWnd) {
+  HWND top = hWnd;
+  while (HWND p = GetParent(top)) top = p;
+  auto it = S().mirrors.find(top);
+  return it == S().mirrors.end() || !it->second->shown ? nullptr : GTK_WINDOW(it->second->window);
+}
+
+GtkWindow* ForegroundGtkWindow() {
+  if (HWND fg = GetForegroundWindow()) return GtkWindowOf(fg);
+  return nullptr;
+}
+
+void AddWebWidget(HWND window, GtkWidget* widget) {
+  g_object_ref_sink(widget);
+  S().webs[window] = WebWidget{widget, nullptr};
+  S().presented = ~std::uint64_t{0};
+}
+
+void RemoveWebWidget(HWND window) {
+  auto it = S().webs.find(window);
+  if (it == S().webs.end()) return;
+  if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.widget);
+  gtk_widget_destroy(it->second.widget);
+  g_object_unref(it->second.widget);
+  S().webs.erase(it);
+}
+
+bool DrawNow(HWND hWnd) {
+  S().presented = ~std::uint64_t{0};
+  SyncWindows();
+  auto it = S().mirrors.find(hWnd);
+  if (it == S().mirrors.end() || !it->second->shown) return false;
+  Mirror& m = *it->second;
+  GdkWindow* gw = gtk_widget_get_window(m.area);
+  if (!gw || !m.frame) return false;
+  const cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(m.frame), cairo_image_surface_get_height(m.frame)};
+  cairo_region_t* region = cairo_region_create_rectangle(&all);
+  GdkDrawingContext* ctx = gdk_window_begin_draw_frame(gw, region);
+  cairo_t* cr = gdk_drawing_context_get_cairo_context(ctx);
+  OnDraw(m.area, cr, &m);
+  gdk_window_end_draw_frame(gw, ctx);
+  cairo_region_destroy(region);
+  gdk_display_sync(gdk_window_get_display(gw));
+  return true;
+}
+
+void ReleaseWindows() {
+  for (auto& [h, m] : S().mirrors) Destroy(*m);
+  S().mirrors.clear();
+}
+
+}  // namespace platform::display::impl

@@ -11,7 +11,7 @@
 #include "shell/playlist_file.h"
 #include "shell/tan.h"
 #include "shell/yijian.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
 #include "shell/无边框窗体最大化.h"
@@ -151,7 +151,7 @@ void Form1::Form1_Form_Load() {
 }
 
 void Form1::ReadSettings() {
-  const std::string file = forms::App::Path() + "/zeph.ini";
+  const std::string file = forms::App::Path() + "\\zeph.ini";
   std::string buffer(kSettingBufferSize - 1, '\0');
   dizhi.Caption(ReadSetting(buffer, "CONFIG", "url", file));
   Caption(ReadSetting(buffer, "CONFIG", "name", file));

@@ -11,7 +11,7 @@
 #include "shell/Form1.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ void loadme::loadme_nolink_Timer() {
   Text2.Text(remote.value_or(""));
   Text1.Text(配置信息::GetConfigValue("Version", "Version", ""));
   trace::Line("loadme: remote version " + remote.value_or("absent") + ", local " + Text1.Text());
-  if (remote && !ReplaceFile(forms::LocalPath(forms::App::Path() + "/zeph.ini"), body)) {
+  if (remote && !ReplaceFile(forms::LocalPath(forms::App::Path() + "\\zeph.ini"), body)) {
     trace::Line("loadme: zeph.ini could not be written, no update offered");
     Text2.Text("");  // as if the user had declined
   }

@@ -7,7 +7,7 @@
 
 #include "platform/base/types.h"
 #include "platform/forms/form.h"
-#include "shell/托盘气泡.h"
+#include "common/托盘气泡.h"
 
 namespace 托盘气泡 {
 

@@ -10,7 +10,7 @@
 #include "platform/net/net.h"
 #include "platform/process/process.h"
 #include "platform/windows/windows.h"
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 #include "updater/Module1.h"
 #include "updater/form1_pictures.h"
 #include "updater/update_rules.h"

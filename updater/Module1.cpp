@@ -3,7 +3,7 @@
 #include "platform/forms/form.h"
 #include "platform/pictures/pictures.h"
 #include "platform/windows/windows.h"
-#include "shell/托盘气泡.h"
+#include "common/托盘气泡.h"
 #include "updater/Form1.h"
 #include "updater/菜单.h"
 

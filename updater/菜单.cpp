@@ -1,6 +1,6 @@
 #include "updater/菜单.h"
 
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 #include "updater/Form1.h"
 #include "updater/Module1.h"
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/forms/detail.h"
 #include "platform/forms/form.h"
@@ -15,8 +16,6 @@ namespace forms {
 namespace {
 
 struct RuntimeState {
-  std::string appPath;
-  bool appPathSet = false;
   std::string appTitle;
   std::deque<int> msgBoxScript;
   std::vector<MsgBoxRecord> msgBoxLog;
@@ -32,13 +31,6 @@ RuntimeState& State() {
   return state;
 }
 
-std::string ExecutableDirectory() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return ".";
-  return exe.parent_path().string();
-}
-
 std::string ExecutableName() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -52,8 +44,6 @@ void ResetRuntime() {
   detail::ResetTimers();
   detail::ResetMenus();
   auto& s = State();
-  s.appPath.clear();
-  s.appPathSet = false;
   s.appTitle.clear();
   s.msgBoxScript.clear();
   s.msgBoxLog.clear();
@@ -83,21 +73,7 @@ COLORREF TranslateColor(OLE_COLOR color) {
 }
 
 namespace App {
-std::string Path() {
-  detail::EnsureRuntime();
-  auto& s = State();
-  if (!s.appPathSet) {
-    s.appPath = ExecutableDirectory();
-    s.appPathSet = true;
-  }
-  return s.appPath;
-}
-void SetPath(std::string path) {
-  detail::EnsureRuntime();
-  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-  State().appPath = std::move(path);
-  State().appPathSet = true;
-}
+std::string Path() { return platform::ProgramFolder(); }
 std::string EXEName() { return ExecutableName(); }
 std::string Title() {
   detail::EnsureRuntime();
@@ -108,14 +84,6 @@ void SetTitle(std::string title) {
   State().appTitle = std::move(title);
 }
 }  // namespace App
-
-std::string LocalPath(std::string_view path) {
-  std::string out(path);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
 
 namespace Screen {
 double Width() { return GetSystemMetrics(SM_CXSCREEN) * 15.0; }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/program_folder.h"
 #include "platform/base/types.h"
 
 namespace forms {
@@ -75,19 +76,16 @@ inline constexpr int vbIgnore = 5;
 inline constexpr int vbYes = 6;
 inline constexpr int vbNo = 7;
 
-// The program folder. In the programs it is the executable's directory; tests set it to
-// their temporary program folder. It has no trailing separator.
+// App.Path is the program folder (platform::ProgramFolder()); it has no trailing separator.
 namespace App {
 std::string Path();
-void SetPath(std::string path);  // tests
 std::string EXEName();
 std::string Title();  // the default MsgBox title
 void SetTitle(std::string title);
 }  // namespace App
 
-// A path as the windows of the programs build it (App.Path & "\zephskin\Config.ini")
-// turned into a path of this system: every '\' becomes '/'.
-std::string LocalPath(std::string_view path);
+// App.Path & "\zephskin\Config.ini" as a path here.
+using platform::LocalPath;
 
 // The screen, in twips at 15 twips per pixel; its pixel size is the windows module's.
 namespace Screen {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/program_folder.h"
 #include "platform/base/text.h"
 
 namespace {
@@ -66,13 +67,8 @@ std::string_view WithoutBreak(std::string_view line) {
   return line;
 }
 
-std::string LocalPath(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
-  std::ifstream in(LocalPath(fileName), std::ios::binary);
+  std::ifstream in(platform::LocalPath(fileName), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
@@ -190,7 +186,7 @@ BOOL WritePrivateProfileStringA(const std::string& section, const std::string& k
   std::string bytes;
   ReadFileBytes(fileName, bytes);
   const std::string updated = platform::WithProfileValue(bytes, section, key, value);
-  std::ofstream out(LocalPath(fileName), std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::LocalPath(fileName), std::ios::binary | std::ios::trunc);
   if (!out) return FALSE;
   out.write(updated.data(), static_cast<std::streamsize>(updated.size()));
   out.flush();

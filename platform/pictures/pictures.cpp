@@ -1,6 +1,5 @@
 #include "platform/pictures/pictures.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/base/arith.h"
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/base/text.h"
 #include "platform/pictures/decode.h"
@@ -42,12 +42,6 @@ State& S() {
 std::map<std::string, std::vector<ResourceBitmap>>& Tables() {
   static auto* tables = new std::map<std::string, std::vector<ResourceBitmap>>;
   return *tables;
-}
-
-// The system writes its paths the platform's way; here the separator is '/'.
-std::string NativePath(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes) {
@@ -129,7 +123,7 @@ std::shared_ptr<Surface> DecodeImage(const unsigned char* data, std::size_t size
 PicturePtr LoadPicture(const std::string& path) {
   if (path.empty()) return nullptr;
   std::vector<unsigned char> bytes;
-  if (!ReadFile(NativePath(path), &bytes)) return nullptr;
+  if (!ReadFile(platform::LocalPath(path), &bytes)) return nullptr;
   auto surface = DecodeImage(bytes.data(), bytes.size());
   if (!surface) return nullptr;
   return Picture::FromBitmap(CreateBitmapFromSurface(std::move(surface)));
@@ -177,7 +171,7 @@ HICON ExtractIconA(const void*, const char* path, UINT index) {
   // One .ico file holds one icon. A file that is no icon file gives 0 too, so that the
   // caller can tell it from a real handle.
   if (!path || index != 0) return nullptr;
-  std::string file = NativePath(path);
+  std::string file = platform::LocalPath(path);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) file = AnsiToUtf8(file);
   std::vector<unsigned char> bytes;

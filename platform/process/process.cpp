@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 
 extern char** environ;
@@ -180,9 +181,8 @@ LaunchPlan PlanLaunch(std::string_view commandLine) {
     plan.argv = {"xdg-open", std::string(commandLine.substr(kBrowserPrefix.size()))};
     return plan;
   }
-  std::string path(TrimBlanks(commandLine));
+  std::string path = LocalPath(TrimBlanks(commandLine));
   if (path.empty()) return plan;
-  std::replace(path.begin(), path.end(), '\\', '/');
   plan.kind = LaunchPlan::Kind::kRun;
   plan.program = std::move(path);
   return plan;

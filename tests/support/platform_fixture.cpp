@@ -2,18 +2,14 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
 
 #include "platform/base/clock.h"
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/net/endpoints.h"
-#include "platform/process/program_folder.h"
-#ifdef ZEPH_TEST_SUPPORT_FORMS
-#include "platform/forms/runtime.h"
-#endif
 
 namespace testsupport {
 
@@ -38,9 +34,6 @@ void PlatformFixture::SetUp() {
   programFolder = root_ / "app";
   std::filesystem::create_directories(programFolder);
   platform::SetProgramFolder(programFolder.string());
-#ifdef ZEPH_TEST_SUPPORT_FORMS
-  forms::App::SetPath(programFolder.string());
-#endif
   // Until a test starts its server, both addresses lead nowhere: port 1 of the loopback.
   platform::SetServerUrl(kNowhere);
   platform::SetProbeUrl(std::string(kNowhere) + "/");
@@ -63,8 +56,7 @@ LocalServer& PlatformFixture::Server() {
 }
 
 std::filesystem::path PlatformFixture::ProgramPath(const std::string& relative) const {
-  std::string r = relative;
-  std::replace(r.begin(), r.end(), '\\', '/');
+  std::string r = platform::LocalPath(relative);
   r.erase(0, r.find_first_not_of('/'));
   return programFolder / r;
 }

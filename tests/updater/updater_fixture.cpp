@@ -51,7 +51,6 @@ std::string Body(std::size_t n) {
 
 void UpdaterFixture::SetUp() {
   PlatformFixture::SetUp();
-  forms::App::SetPath(programFolder.string());
   platform::SetToday(kToday);
   Server();
 }

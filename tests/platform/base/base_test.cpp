@@ -2,6 +2,7 @@
 
 #include "platform/base/arith.h"
 #include "platform/base/clock.h"
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/base/text.h"
 #include "platform/base/types.h"
@@ -100,6 +101,30 @@ TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {
   }
   platform::ResetPlatform();
   EXPECT_FALSE(platform::IsVirtualClock());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramFolder, IsSetWithoutTrailingSeparatorsAndResetToTheExecutablesFolder) {
+  const std::string executableFolder = platform::ProgramFolder();
+  EXPECT_NE(executableFolder, "");
+  struct Case { const char* set; const char* want; };
+  const Case cases[] = {{"/tmp/prog/", "/tmp/prog"}, {"/tmp/prog\\\\", "/tmp/prog"}, {"/tmp/prog", "/tmp/prog"}, {"/", "/"}};
+  for (const auto& c : cases) {
+    platform::SetProgramFolder(c.set);
+    EXPECT_EQ(platform::ProgramFolder(), c.want) << c.set;
+  }
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::ProgramFolder(), executableFolder);
+}
+
+TEST(ProgramFolder, LocalPathTurnsEveryBackslashIntoASlash) {
+  struct Case { const char* in; const char* want; };
+  const Case cases[] = {{"/p\\zephskin\\Config.ini", "/p/zephskin/Config.ini"}, {"/p/zeph.ini", "/p/zeph.ini"},
+                        {"\\\\", "//"}, {"", ""}, {"图片\\a.jpg", "图片/a.jpg"}};
+  for (const auto& c : cases) EXPECT_EQ(platform::LocalPath(c.in), c.want) << c.in;
 }
 
 }  // namespace

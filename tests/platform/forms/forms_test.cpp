@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
@@ -750,8 +751,8 @@ TEST_F(FormsTest, EndFromAMenuItemInsideAMouseHandlerUnwindsToTheMessage) {
 // ---- paths and screen ----
 
 TEST_F(FormsTest, PathsAndScreen) {
-  forms::App::SetPath("/tmp/prog/");
-  EXPECT_EQ(forms::App::Path(), "/tmp/prog");
+  platform::SetProgramFolder("/tmp/prog/");
+  EXPECT_EQ(forms::App::Path(), "/tmp/prog") << "App.Path is the program folder, without its trailing '/'";
   struct Case {
     std::string in, want;
   };

@@ -13,7 +13,7 @@
 
 #include "platform/base/reset.h"
 #include "platform/process/process.h"
-#include "platform/process/program_folder.h"
+#include "platform/base/program_folder.h"
 #include "tests/support/platform_fixture.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "shell/托盘气泡.h"
+#include "common/托盘气泡.h"
 
 #include <cstring>
 #include <string_view>

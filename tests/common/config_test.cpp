@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/配置信息.h"
+#include "common/配置信息.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {

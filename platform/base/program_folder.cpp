@@ -1,5 +1,6 @@
-#include "platform/process/program_folder.h"
+#include "platform/base/program_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,6 +27,16 @@ std::string& Folder() {
 }  // namespace
 
 std::string ProgramFolder() { return Folder(); }
-void SetProgramFolder(const std::string& folder) { Folder() = folder; }
+
+void SetProgramFolder(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  Folder() = std::move(folder);
+}
+
+std::string LocalPath(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/windows.h"
-#include "shell/托盘气泡.h"
+#include "common/托盘气泡.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {

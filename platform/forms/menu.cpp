@@ -53,14 +53,11 @@ void Form::PopupMenu(Menu& menu, int flags, std::optional<double> X, std::option
     record.items.push_back(item->Caption());
     record.enabled.push_back(item->Enabled());
   }
-  std::string wanted;
-  if (!s.script.empty()) {
-    wanted = s.script.front();
-    s.script.pop_front();
-  }
   Menu* chosen = nullptr;
-  if (!wanted.empty()) {
-    chosen = FindChoice(menu, wanted);
+  if (!s.script.empty()) {
+    const std::string wanted = s.script.front();
+    s.script.pop_front();
+    if (!wanted.empty()) chosen = FindChoice(menu, wanted);
   } else if (DialogHost* host = GetDialogHost()) {
     chosen = host->ShowPopupMenu(*this, menu);
   }

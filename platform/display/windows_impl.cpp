@@ -15,6 +15,7 @@ namespace {
 
 struct Mirror {
   HWND hWnd = nullptr;
+  std::vector<HWND> webOrder;  // the web views in it, bottom first, as GTK stacks them
   GtkWidget* window = nullptr;
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
@@ -188,9 +189,34 @@ bool Compose(Mirror& m) {
   return ok;
 }
 
+// The web views under h in the order the screen stacks them, bottom first.
+void CollectWebs(HWND h, std::vector<HWND>& out) {
+  for (HWND c : ChildWindows(h)) {
+    if (S().webs.count(c)) out.push_back(c);
+    CollectWebs(c, out);
+  }
+}
+
+// GTK draws a container's children in the order they were put in: they are put in again
+// when the windows' z-order changed.
+void Restack(Mirror& m) {
+  State& s = S();
+  std::vector<HWND> order;
+  CollectWebs(m.hWnd, order);
+  if (order == m.webOrder) return;
+  m.webOrder = order;
+  for (HWND h : order) {
+    WebWidget& web = s.webs[h];
+    if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.widget);
+    gtk_fixed_put(GTK_FIXED(m.fixed), web.widget, 0, 0);
+    web.fixed = m.fixed;
+  }
+}
+
 // Web views sit over their windows' rectangles inside the top-level's GTK window.
 void PlaceWebs() {
   State& s = S();
+  for (auto& [h, m] : s.mirrors) Restack(*m);
   for (auto& [h, web] : s.webs) {
     HWND top = h;
     while (HWND p = GetParent(top)) top = p;
@@ -296,6 +322,7 @@ void RemoveWebWidget(HWND window) {
   auto it = S().webs.find(window);
   if (it == S().webs.end()) return;
   if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.widget);
+  for (auto& [h, m] : S().mirrors) std::erase(m->webOrder, window);
   gtk_widget_destroy(it->second.widget);
   g_object_unref(it->second.widget);
   S().webs.erase(it);

@@ -606,6 +606,11 @@ std::uint64_t PresentGeneration() { return S().presentGeneration; }
 
 std::vector<HWND> TopLevelWindows() { return S().topLevels; }
 
+std::vector<HWND> ChildWindows(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->children : std::vector<HWND>{};
+}
+
 WindowInfo GetWindowInfo(HWND hWnd) {
   WindowInfo info;
   Window* w = Find(hWnd);

@@ -213,6 +213,8 @@ long long MsUntilDue();
 std::uint64_t PresentGeneration();
 // The top-level windows, bottom of the z-order first.
 std::vector<HWND> TopLevelWindows();
+// A window's children, bottom of the z-order first.
+std::vector<HWND> ChildWindows(HWND hWnd);
 
 // How composed pixels are laid out: as surfaces hold them (0x00BBGGRR), or as X and cairo
 // take them (0x00RRGGBB).

@@ -37,6 +37,7 @@ struct State {
   std::map<HWND, std::unique_ptr<Mirror>> mirrors;
   std::map<HWND, WebWidget> webs;
   std::uint64_t presented = ~std::uint64_t{0};
+  bool websPending = false;  // a web view waits for its window to be cut
 };
 
 State& S() {
@@ -213,35 +214,87 @@ void Restack(Mirror& m) {
   }
 }
 
-// Web views sit over their windows' rectangles inside the top-level's GTK window.
+// What a top-level shows, in the order it is painted (parents before children, lower
+// siblings first): each visible child window with its screen rectangle, clipped to its
+// ancestors, and where its own descendants end in the list.
+struct Painted {
+  HWND hWnd;
+  RECT rect;
+  std::size_t end;
+};
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+void Walk(HWND h, const RECT& clip, std::vector<Painted>& out) {
+  for (HWND c : ChildWindows(h)) {
+    if (!IsWindowVisible(c)) continue;
+    RECT r{};
+    GetWindowRect(c, &r);
+    r = Intersect(r, clip);
+    const std::size_t at = out.size();
+    out.push_back(Painted{c, r, 0});
+    Walk(c, r, out);
+    out[at].end = out.size();
+  }
+}
+
+// Web views sit over their windows' rectangles inside the top-level's GTK window, cut
+// where windows above them cover them (GTK draws every web view over the pixels).
 void PlaceWebs() {
   State& s = S();
-  for (auto& [h, m] : s.mirrors) Restack(*m);
+  s.websPending = false;
+  std::map<HWND, std::vector<Painted>> painted;
+  for (auto& [h, m] : s.mirrors) {
+    Restack(*m);
+    RECT r{};
+    GetWindowRect(h, &r);
+    Walk(h, r, painted[h]);
+  }
   for (auto& [h, web] : s.webs) {
     HWND top = h;
     while (HWND p = GetParent(top)) top = p;
     auto it = s.mirrors.find(top);
     Mirror* m = it == s.mirrors.end() ? nullptr : it->second.get();
-    if (!m) {
-      if (web.fixed) gtk_widget_hide(web.widget);
+    const std::vector<Painted>& list = painted[top];
+    const auto self = std::find_if(list.begin(), list.end(), [h = h](const Painted& p) { return p.hWnd == h; });
+    if (!m || !m->shown || self == list.end() || IsRectEmpty(self->rect)) {
+      if (web.widget) gtk_widget_hide(web.widget);
       continue;
     }
-    if (web.fixed != m->fixed) {
-      if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.widget);
-      gtk_fixed_put(GTK_FIXED(m->fixed), web.widget, 0, 0);
-      web.fixed = m->fixed;
-    }
-    RECT r{}, topRect{};
-    GetWindowRect(h, &r);
+    RECT topRect{}, whole{};
     GetWindowRect(top, &topRect);
-    const int w = r.right - r.left, hgt = r.bottom - r.top;
-    if (!IsWindowVisible(h) || w <= 0 || hgt <= 0) {
-      gtk_widget_hide(web.widget);
-      continue;
+    GetWindowRect(h, &whole);
+    const cairo_rectangle_int_t full{0, 0, whole.right - whole.left, whole.bottom - whole.top};
+    cairo_region_t* visible = cairo_region_create_rectangle(&full);
+    // Cut to its ancestors, then away what is painted above it.
+    const RECT& own = self->rect;
+    const cairo_rectangle_int_t inside{own.left - whole.left, own.top - whole.top, own.right - own.left,
+                                       own.bottom - own.top};
+    cairo_region_intersect_rectangle(visible, &inside);
+    for (auto above = list.begin() + static_cast<std::ptrdiff_t>(self->end); above != list.end(); ++above) {
+      const RECT& r = above->rect;
+      if (IsRectEmpty(r)) continue;
+      const cairo_rectangle_int_t cut{r.left - whole.left, r.top - whole.top, r.right - r.left, r.bottom - r.top};
+      cairo_region_subtract_rectangle(visible, &cut);
     }
-    gtk_fixed_move(GTK_FIXED(m->fixed), web.widget, r.left - topRect.left, r.top - topRect.top);
-    gtk_widget_set_size_request(web.widget, w, hgt);
-    gtk_widget_show(web.widget);
+    if (cairo_region_is_empty(visible)) {
+      gtk_widget_hide(web.widget);
+    } else {
+      gtk_fixed_move(GTK_FIXED(m->fixed), web.widget, whole.left - topRect.left, whole.top - topRect.top);
+      gtk_widget_set_size_request(web.widget, full.width, full.height);
+      gtk_widget_show(web.widget);
+      GdkWindow* gw = gtk_widget_get_has_window(web.widget) ? gtk_widget_get_window(web.widget) : nullptr;
+      if (gw) {
+        const bool all = cairo_region_contains_rectangle(visible, &full) == CAIRO_REGION_OVERLAP_IN;
+        gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+        gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+      } else {
+        s.websPending = gtk_widget_get_has_window(web.widget);  // cut it once it has its window
+      }
+    }
+    cairo_region_destroy(visible);
   }
 }
 
@@ -250,7 +303,13 @@ void PlaceWebs() {
 void SyncWindows() {
   State& s = S();
   const std::uint64_t generation = PresentGeneration();
-  if (generation == s.presented) return;
+  if (generation == s.presented) {
+    if (s.websPending) {
+      s.websPending = false;
+      PlaceWebs();
+    }
+    return;
+  }
   s.presented = generation;
   const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
   const std::vector<HWND> tops = TopLevelWindows();

@@ -28,9 +28,13 @@ struct Mirror {
   bool skipTaskbar = false;
 };
 
+// A web view sits in a holder with its own X window, placed at the part of the view's
+// rectangle its ancestors leave; the holder clips the view as a parent window clips its
+// children, and is cut where windows above it cover it.
 struct WebWidget {
   GtkWidget* widget = nullptr;
-  GtkWidget* fixed = nullptr;  // where it is placed now
+  GtkWidget* holder = nullptr;
+  GtkWidget* fixed = nullptr;  // the top-level's container the holder is in now
 };
 
 struct State {
@@ -133,7 +137,7 @@ Mirror& Create(HWND h) {
 void Destroy(Mirror& m) {
   for (auto& [h, web] : S().webs) {
     if (web.fixed == m.fixed) {
-      gtk_container_remove(GTK_CONTAINER(m.fixed), web.widget);
+      gtk_container_remove(GTK_CONTAINER(m.fixed), web.holder);
       web.fixed = nullptr;
     }
   }
@@ -208,8 +212,8 @@ void Restack(Mirror& m) {
   m.webOrder = order;
   for (HWND h : order) {
     WebWidget& web = s.webs[h];
-    if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.widget);
-    gtk_fixed_put(GTK_FIXED(m.fixed), web.widget, 0, 0);
+    if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.holder);
+    gtk_fixed_put(GTK_FIXED(m.fixed), web.holder, 0, 0);
     web.fixed = m.fixed;
   }
 }
@@ -260,7 +264,7 @@ void PlaceWebs() {
     const std::vector<Painted>& list = painted[top];
     const auto self = std::find_if(list.begin(), list.end(), [h = h](const Painted& p) { return p.hWnd == h; });
     if (!m || !m->shown || self == list.end() || IsRectEmpty(self->rect)) {
-      if (web.widget) gtk_widget_hide(web.widget);
+      gtk_widget_hide(web.holder);
       continue;
     }
     RECT topRect{}, whole{};
@@ -280,18 +284,22 @@ void PlaceWebs() {
       cairo_region_subtract_rectangle(visible, &cut);
     }
     if (cairo_region_is_empty(visible)) {
-      gtk_widget_hide(web.widget);
+      gtk_widget_hide(web.holder);
     } else {
-      gtk_fixed_move(GTK_FIXED(m->fixed), web.widget, whole.left - topRect.left, whole.top - topRect.top);
+      // The holder covers the part inside the ancestors; the view keeps its whole size.
+      gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, own.left - topRect.left, own.top - topRect.top);
+      gtk_widget_set_size_request(web.holder, inside.width, inside.height);
+      gtk_fixed_move(GTK_FIXED(web.holder), web.widget, -inside.x, -inside.y);
       gtk_widget_set_size_request(web.widget, full.width, full.height);
       gtk_widget_show(web.widget);
-      GdkWindow* gw = gtk_widget_get_has_window(web.widget) ? gtk_widget_get_window(web.widget) : nullptr;
-      if (gw) {
-        const bool all = cairo_region_contains_rectangle(visible, &full) == CAIRO_REGION_OVERLAP_IN;
+      gtk_widget_show(web.holder);
+      if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
+        const bool all = cairo_region_contains_rectangle(visible, &inside) == CAIRO_REGION_OVERLAP_IN;
+        cairo_region_translate(visible, -inside.x, -inside.y);
         gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
         gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
       } else {
-        s.websPending = gtk_widget_get_has_window(web.widget);  // cut it once it has its window
+        s.websPending = true;  // cut it once it has its window
       }
     }
     cairo_region_destroy(visible);
@@ -372,18 +380,21 @@ GtkWindow* ForegroundGtkWindow() {
 }
 
 void AddWebWidget(HWND window, GtkWidget* widget) {
-  g_object_ref_sink(widget);
-  S().webs[window] = WebWidget{widget, nullptr};
+  GtkWidget* holder = gtk_fixed_new();
+  gtk_widget_set_has_window(holder, TRUE);
+  g_object_ref_sink(holder);
+  gtk_fixed_put(GTK_FIXED(holder), widget, 0, 0);
+  S().webs[window] = WebWidget{widget, holder, nullptr};
   S().presented = ~std::uint64_t{0};
 }
 
 void RemoveWebWidget(HWND window) {
   auto it = S().webs.find(window);
   if (it == S().webs.end()) return;
-  if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.widget);
+  if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.holder);
   for (auto& [h, m] : S().mirrors) std::erase(m->webOrder, window);
-  gtk_widget_destroy(it->second.widget);
-  g_object_unref(it->second.widget);
+  gtk_widget_destroy(it->second.holder);
+  g_object_unref(it->second.holder);
   S().webs.erase(it);
 }
 

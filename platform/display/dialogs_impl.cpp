@@ -1,4 +1,6 @@
 // Message boxes as modal GTK dialogs and pop-up menus as GTK menus at the pointer.
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,16 @@ GtkMessageType TypeOf(int style) {
   }
 }
 
+const char* IconOf(int style) {
+  switch (style & 0x70) {
+    case vbCritical: return "dialog-error";
+    case vbQuestion: return "dialog-question";
+    case vbExclamation: return "dialog-warning";
+    case vbInformation: return "dialog-information";
+    default: return nullptr;
+  }
+}
+
 // Closing the box without a button: Cancel when there is one, OK for a box with OK
 // alone, else No (an offer closed unanswered is declined), else the default button.
 int ClosedAnswer(const std::vector<Button>& buttons, int fallback) {
@@ -48,6 +60,20 @@ int ClosedAnswer(const std::vector<Button>& buttons, int fallback) {
     for (const Button& b : buttons)
       if (b.answer == wanted && (wanted != vbOK || buttons.size() == 1)) return wanted;
   return fallback;
+}
+
+// The access key is the letter after '_' in the label.
+gboolean OnKey(GtkWidget* dialog, GdkEventKey* e, gpointer data) {
+  if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  const guint key = gdk_keyval_to_lower(e->keyval);
+  for (const Button& b : *static_cast<const std::vector<Button>*>(data)) {
+    const char* mark = std::strchr(b.label, '_');
+    if (mark && mark[1] && gdk_keyval_to_lower(gdk_unicode_to_keyval(static_cast<unsigned char>(mark[1]))) == key) {
+      gtk_dialog_response(GTK_DIALOG(dialog), b.answer);
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 struct MenuRun {
@@ -105,8 +131,19 @@ class GtkDialogs final : public DialogHost {
     GtkWidget* dialog = gtk_message_dialog_new(ForegroundGtkWindow(), GTK_DIALOG_MODAL, TypeOf(style),
                                                GTK_BUTTONS_NONE, "%s", prompt.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    if (const char* icon = IconOf(style)) {
+      // GTK no longer shows the kind of message by itself; the platform's box does.
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+      gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+      gtk_widget_show(image);
+      G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.answer);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), defaultAnswer);
+    // As on the platform, a button's access key answers without Alt ("Y", "N").
+    auto keys = std::make_unique<std::vector<Button>>(buttons);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnKey), keys.get());
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     if (GtkWidget* w = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), defaultAnswer)) gtk_widget_grab_focus(w);

@@ -115,4 +115,22 @@ bool PresentAndSync(HWND hWnd) {
   return impl::DrawNow(hWnd);
 }
 
+bool WaitUntilShown(HWND hWnd, int timeoutMs) {
+  if (!running) return false;
+  const std::uint64_t end = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+  DoEvents();
+  Present();
+  while (!impl::IsMapped(hWnd)) {
+    if (NowMs() >= end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    Present();
+  }
+  return true;
+}
+
+bool UploadAndSync(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+  if (!running) return false;
+  return impl::UploadNow(hWnd, pixels, width, height, stride);
+}
+
 }  // namespace platform::display

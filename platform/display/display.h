@@ -6,6 +6,9 @@
 // The programs link it; forms::RunProgram starts it, and it takes the display when
 // DISPLAY or WAYLAND_DISPLAY is set (on Wayland through XWayland: the programs place their
 // own windows). Without a display, nothing here runs and everything stays headless.
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/base/types.h"
 
 namespace platform::display {
@@ -21,5 +24,10 @@ void Present();
 // Draws hWnd's pixels on its GTK window at once and waits until the X server has them
 // (for measuring what a repaint costs).
 bool PresentAndSync(HWND hWnd);
+// Presents and runs the display's loop until hWnd is on screen, at most timeoutMs.
+bool WaitUntilShown(HWND hWnd, int timeoutMs);
+// The floor of that: pixels ready in the X layout (0x00RRGGBB rows of stride pixels)
+// drawn on hWnd's GTK window the same way, and waited for.
+bool UploadAndSync(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride);
 
 }  // namespace platform::display

@@ -2,6 +2,9 @@
 // The display backend's own parts, shared by its source units. Not for other modules.
 // Our platform types first: glib defines TRUE and FALSE as macros, which our headers
 // declare as constants.
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/base/types.h"
 // clang-format off
 #include <gtk/gtk.h>
@@ -19,6 +22,8 @@ GtkWindow* ForegroundGtkWindow();
 void AddWebWidget(HWND window, GtkWidget* widget);
 void RemoveWebWidget(HWND window);
 bool DrawNow(HWND hWnd);
+bool IsMapped(HWND hWnd);
+bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride);
 void ReleaseWindows();
 
 // web_impl.cpp, dialogs_impl.cpp, tray_impl.cpp

@@ -398,23 +398,52 @@ void RemoveWebWidget(HWND window) {
   S().webs.erase(it);
 }
 
-bool DrawNow(HWND hWnd) {
-  S().presented = ~std::uint64_t{0};
-  SyncWindows();
-  auto it = S().mirrors.find(hWnd);
-  if (it == S().mirrors.end() || !it->second->shown) return false;
-  Mirror& m = *it->second;
+namespace {
+
+// Paints a surface on the window's X window at once and waits until the server has it.
+bool PaintAndSync(Mirror& m, cairo_surface_t* pixels) {
   GdkWindow* gw = gtk_widget_get_window(m.area);
-  if (!gw || !m.frame) return false;
-  const cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(m.frame), cairo_image_surface_get_height(m.frame)};
+  if (!gw || !pixels) return false;
+  const cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(pixels), cairo_image_surface_get_height(pixels)};
   cairo_region_t* region = cairo_region_create_rectangle(&all);
   GdkDrawingContext* ctx = gdk_window_begin_draw_frame(gw, region);
   cairo_t* cr = gdk_drawing_context_get_cairo_context(ctx);
-  OnDraw(m.area, cr, &m);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, pixels, 0, 0);
+  cairo_paint(cr);
   gdk_window_end_draw_frame(gw, ctx);
   cairo_region_destroy(region);
   gdk_display_sync(gdk_window_get_display(gw));
   return true;
+}
+
+Mirror* Shown(HWND hWnd) {
+  auto it = S().mirrors.find(hWnd);
+  return it == S().mirrors.end() || !it->second->shown ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+bool DrawNow(HWND hWnd) {
+  SyncWindows();
+  Mirror* m = Shown(hWnd);
+  return m && PaintAndSync(*m, m->frame);
+}
+
+bool IsMapped(HWND hWnd) {
+  Mirror* m = Shown(hWnd);
+  return m && gtk_widget_get_mapped(m->area) && gtk_widget_get_window(m->area);
+}
+
+bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+  Mirror* m = Shown(hWnd);
+  if (!m) return false;
+  cairo_surface_t* ready = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_RGB24, width, height,
+      static_cast<int>(stride * 4));
+  const bool ok = PaintAndSync(*m, ready);
+  cairo_surface_destroy(ready);
+  return ok;
 }
 
 void ReleaseWindows() {

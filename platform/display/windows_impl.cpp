@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display/display_impl.h"
+#include "platform/forms/control.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
 
@@ -26,6 +27,9 @@ struct Mirror {
   bool shaped = false;
   std::string title;
   bool skipTaskbar = false;
+  int cursorShape = -1;  // the shape the X window shows now
+  std::shared_ptr<Surface> cursorImage;
+  std::string tip;
 };
 
 // A web view sits in a holder with its own X window, placed at the part of the view's
@@ -49,6 +53,77 @@ State& S() {
   return *s;
 }
 
+const char* CursorName(int shape) {
+  switch (shape) {
+    case 6: return "nesw-resize";
+    case 7: return "ns-resize";
+    case 8: return "nwse-resize";
+    case 9: return "ew-resize";
+    default: return "default";
+  }
+}
+
+GdkCursor* ImageCursor(GdkDisplay* display, const Surface& image) {
+  GdkPixbuf* pix = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.Width(), image.Height());
+  guchar* data = gdk_pixbuf_get_pixels(pix);
+  const int stride = gdk_pixbuf_get_rowstride(pix);
+  for (int y = 0; y < image.Height(); ++y) {
+    guchar* out = data + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < image.Width(); ++x) {
+      const COLORREF c = image.Pixel(x, y);
+      out[4 * x] = GetRValue(c);
+      out[4 * x + 1] = GetGValue(c);
+      out[4 * x + 2] = GetBValue(c);
+      out[4 * x + 3] = 255;
+    }
+  }
+  // An icon used as a cursor points with its centre.
+  GdkCursor* cursor = gdk_cursor_new_from_pixbuf(display, pix, image.Width() / 2, image.Height() / 2);
+  g_object_unref(pix);
+  return cursor;
+}
+
+// After every pointer event: the cursor the windows module says is current, and the
+// tooltip of what is under the pointer.
+void FollowPointer(Mirror& m) {
+  GdkWindow* gw = gtk_widget_get_window(m.area);
+  if (!gw) return;
+  const CursorShape want = CurrentCursor();
+  if (want.shape != m.cursorShape || want.image != m.cursorImage) {
+    m.cursorShape = want.shape;
+    m.cursorImage = want.image;
+    GdkDisplay* display = gdk_window_get_display(gw);
+    GdkCursor* cursor = want.shape == 99 && want.image ? ImageCursor(display, *want.image)
+                                                        : gdk_cursor_new_from_name(display, CursorName(want.shape));
+    gdk_window_set_cursor(gw, cursor);
+    if (cursor) g_object_unref(cursor);
+  }
+  const std::string tip = forms::ToolTipAtCursor();
+  if (tip != m.tip) {
+    m.tip = tip;
+    gtk_widget_trigger_tooltip_query(m.area);
+  }
+}
+
+gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (m->tip.empty()) return FALSE;
+  gtk_tooltip_set_text(tooltip, m->tip.c_str());
+  return TRUE;
+}
+
+// The desktop minimised or restored the window itself (its taskbar button): the window
+// hears it as the taskbar's command.
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+  const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (iconified == m->iconified) return FALSE;
+  m->iconified = iconified;
+  InjectTaskbarCommand(m->hWnd, iconified ? SC_MINIMIZE : SC_RESTORE);
+  return FALSE;
+}
+
 int ButtonOf(guint button) {
   switch (button) {
     case 1: return 1;
@@ -58,20 +133,29 @@ int ButtonOf(guint button) {
   }
 }
 
-gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer) {
+// The pointer's events may destroy the window they came to: the mirror is looked up again.
+void AfterPointer(HWND hWnd);
+
+gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer data) {
   // The windows module tells double clicks from the presses themselves.
   if (e->type != GDK_BUTTON_PRESS) return TRUE;
+  const HWND h = static_cast<Mirror*>(data)->hWnd;
   if (int b = ButtonOf(e->button)) InjectMouseDown(static_cast<int>(e->x_root), static_cast<int>(e->y_root), b);
+  AfterPointer(h);
   return TRUE;
 }
 
-gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer) {
+gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
+  const HWND h = static_cast<Mirror*>(data)->hWnd;
   if (int b = ButtonOf(e->button)) InjectMouseUp(static_cast<int>(e->x_root), static_cast<int>(e->y_root), b);
+  AfterPointer(h);
   return TRUE;
 }
 
-gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer) {
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+  const HWND h = static_cast<Mirror*>(data)->hWnd;
   InjectMouseMove(static_cast<int>(e->x_root), static_cast<int>(e->y_root));
+  AfterPointer(h);
   return TRUE;
 }
 
@@ -102,8 +186,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
 
 // The system's close (a window manager's close button) asks the window, as the platform does.
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* m = static_cast<Mirror*>(data);
-  PostMessageA(m->hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  InjectTaskbarCommand(static_cast<Mirror*>(data)->hWnd, SC_CLOSE);
   return TRUE;
 }
 
@@ -129,6 +212,9 @@ Mirror& Create(HWND h) {
   g_signal_connect(m->area, "scroll-event", G_CALLBACK(OnScroll), raw);
   g_signal_connect(m->area, "leave-notify-event", G_CALLBACK(OnLeave), raw);
   g_signal_connect(m->window, "delete-event", G_CALLBACK(OnDelete), raw);
+  g_signal_connect(m->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
+  gtk_widget_set_has_tooltip(m->area, TRUE);
+  g_signal_connect(m->area, "query-tooltip", G_CALLBACK(OnQueryTooltip), raw);
   Mirror& ref = *m;
   S().mirrors[h] = std::move(m);
   return ref;
@@ -306,6 +392,11 @@ void PlaceWebs() {
   }
 }
 
+void AfterPointer(HWND hWnd) {
+  auto it = S().mirrors.find(hWnd);
+  if (it != S().mirrors.end()) FollowPointer(*it->second);
+}
+
 }  // namespace
 
 void SyncWindows() {
@@ -345,8 +436,7 @@ void SyncWindows() {
       m.title = info.title;
       gtk_window_set_title(GTK_WINDOW(m.window), m.title.c_str());
     }
-    // The taskbar lists application windows; tool windows and owned pop-ups stay off it.
-    const bool skip = (info.exStyle & WS_EX_TOOLWINDOW) || !(info.exStyle & WS_EX_APPWINDOW);
+    const bool skip = !HasTaskbarButton(h);
     if (skip != m.skipTaskbar || !m.shown) {
       m.skipTaskbar = skip;
       gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m.window), skip);

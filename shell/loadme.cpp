@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "common/配置信息.h"
 #include "platform/base/text.h"
 #include "platform/net/endpoints.h"
 #include "platform/process/process.h"
@@ -11,7 +12,6 @@
 #include "shell/Form1.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
-#include "common/配置信息.h"
 
 namespace {
 

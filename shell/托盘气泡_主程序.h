@@ -5,9 +5,9 @@
 // the hooking they share with the updater live in shell/托盘气泡.h.
 #include <string>
 
+#include "common/托盘气泡.h"
 #include "platform/base/types.h"
 #include "platform/forms/form.h"
-#include "common/托盘气泡.h"
 
 namespace 托盘气泡 {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/托盘气泡.h"
 #include "platform/base/text.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/windows.h"
-#include "common/托盘气泡.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {

@@ -17,16 +17,13 @@
 #include <vector>
 
 #include "platform/base/text.h"
+#include "platform/gdi/font_files.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/wrap.h"
 
 namespace platform::gdi {
 namespace {
 
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-};
 constexpr int kMaxEm = 512;  // no caller needs more; it bounds the glyph buffers
 constexpr int kMaxMonoEm = 16;
 
@@ -51,7 +48,7 @@ class Engine {
  public:
   Engine() {
     if (FT_Init_FreeType(&lib_)) return;
-    for (const char* path : kFontFiles) {
+    for (const char* path : kCjkFontFiles) {
       std::ifstream in(path, std::ios::binary);
       if (!in) continue;
       file_.assign(std::istreambuf_iterator<char>(in), {});

@@ -1,13 +1,14 @@
 #include "platform/ini/ini.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/program_folder.h"
+#include "platform/base/files.h"
 #include "platform/base/text.h"
 
 namespace {
@@ -60,11 +61,11 @@ std::string_view WithoutBreak(std::string_view line) {
   return line;
 }
 
+// Profiles are small; anything larger, or not a regular file, is no profile.
+constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
+
 bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
-  std::ifstream in(platform::LocalPath(fileName), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  return platform::ReadRegularFile(platform::LocalPath(fileName), bytes, kMaxProfileBytes);
 }
 
 }  // namespace
@@ -176,12 +177,10 @@ UINT GetPrivateProfileIntA(const std::string& section, const std::string& key, i
 
 BOOL WritePrivateProfileStringA(const std::string& section, const std::string& key, const std::string& value,
                                 const std::string& fileName) {
+  const std::string path = platform::LocalPath(fileName);
   std::string bytes;
-  ReadFileBytes(fileName, bytes);
+  // A profile that exists but cannot be read is not silently replaced by a new one.
+  if (!ReadFileBytes(fileName, bytes) && ::access(path.c_str(), F_OK) == 0) return FALSE;
   const std::string updated = platform::WithProfileValue(bytes, section, key, value);
-  std::ofstream out(platform::LocalPath(fileName), std::ios::binary | std::ios::trunc);
-  if (!out) return FALSE;
-  out.write(updated.data(), static_cast<std::streamsize>(updated.size()));
-  out.flush();
-  return out ? TRUE : FALSE;
+  return platform::ReplaceFileContents(path, updated) ? TRUE : FALSE;
 }

@@ -51,11 +51,11 @@ class SFPlayList : public forms::UserControl {
   HWND hwnd() const { return hWnd(); }
 
   // Appearance, kept in the property bag.
-  forms::OLE_COLOR BackColor() const { return m_BackColor; }
+  forms::OLE_COLOR BackColor() const { return backColor_; }
   void BackColor(forms::OLE_COLOR New_BackColor);
-  forms::OLE_COLOR ForeColor() const { return m_ForeColor; }
+  forms::OLE_COLOR ForeColor() const { return foreColor_; }
   void ForeColor(forms::OLE_COLOR New_ForeColor);
-  forms::OLE_COLOR SelColor() const { return m_SelColor; }
+  forms::OLE_COLOR SelColor() const { return selColor_; }
   void SelColor(forms::OLE_COLOR New_SelColor);
   // The list's own font object. Assigning nothing (nullopt) is ignored.
   forms::StdFont Font() const { return m_StdFont; }
@@ -86,10 +86,10 @@ class SFPlayList : public forms::UserControl {
   LRESULT WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   // Read-only views for the container's tests.
-  const PlayListModel& Model() const { return m_Model; }
+  const PlayListModel& Model() const { return model_; }
   RECT ListRect() const { return m_ListRect; }
   HFONT ListFont() const { return m_Font; }
-  int FontBuilds() const { return m_FontBuilds; }
+  int FontBuilds() const { return fontBuilds_; }
 
   void UserControl_Initialize() override;
   void UserControl_InitProperties() override;
@@ -128,25 +128,25 @@ class SFPlayList : public forms::UserControl {
   void UseSkin(const forms::Picture& picture);
   int ListRight() const { return m_ListRect.right; }
 
-  PlayListModel m_Model;
+  PlayListModel model_;
   RECT m_ListRect{};
 
-  forms::OLE_COLOR m_BackColor = kDefBackColor;
-  forms::OLE_COLOR m_ForeColor = kDefForeColor;
-  forms::OLE_COLOR m_SelColor = kDefSelColor;
+  forms::OLE_COLOR backColor_ = kDefBackColor;
+  forms::OLE_COLOR foreColor_ = kDefForeColor;
+  forms::OLE_COLOR selColor_ = kDefSelColor;
   forms::StdFont m_StdFont;
 
-  HWND m_hWnd = nullptr;
+  HWND hWnd_ = nullptr;
   HDC m_WindowDC = nullptr;
   platform::BackBuffer m_BackDC;  // with its bitmap and the initial bitmap and font
   HDC m_SkinDC = nullptr;
-  HBITMAP m_SkinInitialBitmap = nullptr;
-  HBITMAP m_SkinSelected = nullptr;
+  HBITMAP skinInitialBitmap_ = nullptr;
+  HBITMAP skinSelected_ = nullptr;
   forms::Picture m_Glyphs;
   forms::Picture m_RowSkins;
   HBRUSH m_BackBrush = nullptr;
   HFONT m_Font = nullptr;
-  int m_FontBuilds = 0;
+  int fontBuilds_ = 0;
   TRACKMOUSEEVENT m_Track{};
-  PublicData::SubclassThunk m_Subclass;
+  PublicData::SubclassThunk subclass_;
 };

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/gdi/back_buffer.h"
 #include "platform/gdi/gdi.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/runtime.h"
@@ -113,6 +114,9 @@ class Container {
 
   // Controls in z-order, back to front (windowless controls paint and hit in this order).
   const std::vector<Control*>& Controls() const { return controls_; }
+  // The topmost windowless control that takes the mouse at a point of the client area
+  // (pixels), or null.
+  Control* ControlAt(POINT px) const { return HitControl(px); }
 
   // ---- for the runtime's units and for control authors ----
   void AddComponent(Component* c);
@@ -164,8 +168,6 @@ class Container {
   Control* HitControl(POINT px) const;
   void ResizeAutoRedrawImage();
   void ReleaseDcs();
-  // Frees the AutoRedraw image and its DC.
-  void DropImage();
   HDC WindowDc();
   void DropWindowDc();
   void RemoveControlOnly(Control* c);
@@ -178,9 +180,7 @@ class Container {
   ::forms::Picture picture_;
   bool autoRedraw_ = false;
   HDC windowDc_ = nullptr;
-  HDC imageDc_ = nullptr;
-  HBITMAP imageBitmap_ = nullptr;
-  HBITMAP imageOldBitmap_ = nullptr;
+  platform::BackBuffer image_;  // the AutoRedraw image
 
   std::vector<Component*> components_;  // creation order
   std::vector<Control*> controls_;      // z-order, back to front
@@ -287,5 +287,9 @@ class WindowedControl : public Control {
   WNDPROC proc_;
   HWND hwnd_ = nullptr;
 };
+
+// The tooltip a display shows at the pointer: that of the topmost windowless control under
+// it, else that of the picture box under it; "" when there is none.
+std::string ToolTipAtCursor();
 
 }  // namespace forms

@@ -259,12 +259,21 @@ TEST_F(SkinTest, CaptionButtonsAndTabsCarryTheirGlyphsAndCaptionsInEveryFrame) {
   }
 }
 
-TEST_F(SkinTest, TheBottomBarsStripSitsOnTheBarsOwnRows) {
-  const auto s = Load("lbl.jpg");
-  ASSERT_TRUE(s);
+TEST_F(SkinTest, TheBottomBarsStripSitsOnTheBarsBackgroundWithoutASeam) {
+  const auto strip = Load("lbl.jpg");
+  ASSERT_TRUE(strip);
+  // The bar's background, compiled into the main program.
+  platform::PicturePtr bar = platform::LoadResPicture(108);
+  ASSERT_TRUE(bar);
+  const auto background = bar->Pixels();
+  ASSERT_EQ(background->Height(), 41);
   for (int x : {0, 454})
-    for (int y = 0; y < 41; ++y)
-      EXPECT_LE(Distance(s->Pixel(x, y), p::BottomBarRow(y)), kProbeTolerance) << x << "," << y;
+    for (int y = 0; y < 41; ++y) {
+      const COLORREF want = background->Pixel(x, y);
+      EXPECT_LE(Distance(strip->Pixel(x, y), Rgb{GetRValue(want), GetGValue(want), GetBValue(want)}), kProbeTolerance)
+          << x << "," << y;
+      EXPECT_LE(Distance(want, p::BottomBarRow(y)), 0) << "the background is the palette's rows";
+    }
 }
 
 TEST_F(SkinTest, TheIconLoadsThroughThePlatformsIconPathAtEverySide) {

@@ -66,6 +66,36 @@ TEST_F(SkinTest, EveryPictureLoadsAtItsSizeAsWholeFrames) {
   }
 }
 
+TEST_F(SkinTest, EveryPictureKeepsFullColourResolution) {
+  // The frame header of each JPEG: three components, each sampled 1 x 1 (4:4:4), so thin
+  // coloured lines and flat probes keep their colour.
+  for (const SkinPicture& pic : kPictures) {
+    SCOPED_TRACE(pic.file);
+    std::ifstream in(kFolder / zephskin::kSkinFolder / pic.file, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(b.size(), 4u);
+    ASSERT_EQ(b[0], 0xFF);
+    ASSERT_EQ(b[1], 0xD8);
+    std::size_t at = 2;
+    bool found = false;
+    while (at + 4 <= b.size() && b[at] == 0xFF && !found) {
+      const int marker = b[at + 1];
+      const std::size_t length = static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+      if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+        ASSERT_LE(at + 2 + length, b.size());
+        const unsigned char* sof = b.data() + at + 4;
+        EXPECT_EQ(sof[1] << 8 | sof[2], 41) << "height";
+        EXPECT_EQ(sof[3] << 8 | sof[4], pic.Width()) << "width";
+        ASSERT_EQ(sof[5], 3) << "components";
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(sof[6 + 3 * c + 1], 0x11) << "component " << c;
+        found = true;
+      }
+      at += 2 + length;
+    }
+    EXPECT_TRUE(found) << "no frame header";
+  }
+}
+
 TEST_F(SkinTest, TheSizesTheWindowCopiesFrom) {
   struct Case {
     const char* file;

@@ -134,7 +134,9 @@ DispatchScope::DispatchScope() {
   ++State().depth;
 }
 
-DispatchScope::~DispatchScope() { --State().depth; }
+DispatchScope::~DispatchScope() {
+  if (--State().depth == 0) detail::QuitIfNoFormsLoaded();
+}
 
 int DispatchScope::Depth() { return State().depth; }
 

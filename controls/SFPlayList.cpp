@@ -136,10 +136,7 @@ std::int64_t SFPlayList::ScrollTop() const { return SFVScrollBar1->ValueLong(); 
 
 // ---- appearance ----
 
-COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) {
-  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0x7FFFFFFFu));
-  return color;
-}
+COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) { return ::TranslateColor(color); }
 
 void SFPlayList::MakeBackBrush() {
   if (m_BackBrush) DeleteObject(m_BackBrush);
@@ -224,8 +221,7 @@ void SFPlayList::CreateListFont() {
   HFONT font = CreateFontA(height, 0, 0, 0, m_StdFont.Weight, m_StdFont.Italic, m_StdFont.Underline,
                            m_StdFont.Strikethrough, static_cast<DWORD>(m_StdFont.Charset), 0, 0, 0, 0,
                            m_StdFont.Name.c_str());
-  HFONT previous = SelectObject(m_BackDC, font);
-  if (!m_BackInitialFont) m_BackInitialFont = previous;
+  m_BackDC.SelectFont(font);
   if (m_Font) DeleteObject(m_Font);
   m_Font = font;
   ++m_FontBuilds;
@@ -237,8 +233,8 @@ void SFPlayList::UserControl_Initialize() {
   m_hWnd = hWnd();
   PublicData::SubclassWindow(m_Subclass, m_hWnd, this, &PublicData::PlayListWndProc);
   m_WindowDC = GetDC(m_hWnd);
-  m_BackDC = CreateCompatibleDC(m_WindowDC);
-  SetBkMode(m_BackDC, TRANSPARENT);
+  m_BackDC = platform::BackBuffer(m_WindowDC);
+  SetBkMode(m_BackDC.Dc(), TRANSPARENT);
   m_SkinDC = CreateCompatibleDC(m_WindowDC);
   m_Glyphs = platform::LoadResPicture(101);
   m_RowSkins = platform::LoadResPicture(102);
@@ -284,18 +280,11 @@ void SFPlayList::UserControl_Terminate() {
   }
   m_Glyphs.reset();
   m_RowSkins.reset();
-  if (m_BackDC) {
-    if (m_BackInitialFont) SelectObject(m_BackDC, m_BackInitialFont);
-    if (m_BackInitialBitmap) SelectObject(m_BackDC, m_BackInitialBitmap);
-  }
+  m_BackDC.Release();
   if (m_Font) DeleteObject(m_Font);
   if (m_BackBrush) DeleteObject(m_BackBrush);
-  if (m_BackBitmap) DeleteObject(m_BackBitmap);
-  if (m_BackDC) DeleteDC(m_BackDC);
   m_Font = nullptr;
   m_BackBrush = nullptr;
-  m_BackBitmap = nullptr;
-  m_BackDC = nullptr;
   if (m_WindowDC) ReleaseDC(m_hWnd, m_WindowDC);
   m_WindowDC = nullptr;
   PublicData::UnsubclassWindow(m_Subclass, m_hWnd);
@@ -327,7 +316,7 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
       // The runtime's paint cycle fills the window with its background, so the finished
       // list is copied after it, in one piece.
       const LRESULT result = CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
-      if (m_BackBitmap) BitBlt(m_WindowDC, 0, 0, m_ListRect.right, m_ListRect.bottom, m_BackDC, 0, 0, SRCCOPY);
+      if (m_BackDC.Bitmap()) BitBlt(m_WindowDC, 0, 0, m_ListRect.right, m_ListRect.bottom, m_BackDC.Dc(), 0, 0, SRCCOPY);
       return result;
     }
     case WM_MOUSEMOVE:
@@ -354,12 +343,7 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
 void SFPlayList::OnSize() {
   GetClientRect(m_hWnd, &m_ListRect);
   const int w = m_ListRect.right - m_ListRect.left, h = m_ListRect.bottom - m_ListRect.top;
-  HBITMAP bitmap = CreateCompatibleBitmap(m_WindowDC, w, h);
-  // The old buffer must leave the DC before it can be deleted.
-  HBITMAP previous = SelectObject(m_BackDC, bitmap);
-  if (!m_BackInitialBitmap) m_BackInitialBitmap = previous;
-  if (m_BackBitmap) DeleteObject(m_BackBitmap);
-  m_BackBitmap = bitmap;
+  m_BackDC.Resize(m_WindowDC, w, h);
 }
 
 bool SFPlayList::HitRow(int y, PlayListRow* row) const {
@@ -429,11 +413,11 @@ void SFPlayList::PaintBand(int y, int bandTop) {
   UseSkin(m_RowSkins);
   PlayListSlice slices[3];
   BandSlices(ListRight(), y, bandTop, slices);
-  BitBlt(m_BackDC, slices[0].dstX, slices[0].dstY, slices[0].dstW, slices[0].dstH, m_SkinDC, slices[0].srcX,
+  BitBlt(m_BackDC.Dc(), slices[0].dstX, slices[0].dstY, slices[0].dstW, slices[0].dstH, m_SkinDC, slices[0].srcX,
          slices[0].srcY, SRCCOPY);
-  StretchBlt(m_BackDC, slices[1].dstX, slices[1].dstY, slices[1].dstW, slices[1].dstH, m_SkinDC, slices[1].srcX,
+  StretchBlt(m_BackDC.Dc(), slices[1].dstX, slices[1].dstY, slices[1].dstW, slices[1].dstH, m_SkinDC, slices[1].srcX,
              slices[1].srcY, slices[1].srcW, slices[1].srcH, SRCCOPY);
-  BitBlt(m_BackDC, slices[2].dstX, slices[2].dstY, slices[2].dstW, slices[2].dstH, m_SkinDC, slices[2].srcX,
+  BitBlt(m_BackDC.Dc(), slices[2].dstX, slices[2].dstY, slices[2].dstW, slices[2].dstH, m_SkinDC, slices[2].srcX,
          slices[2].srcY, SRCCOPY);
 }
 
@@ -442,34 +426,34 @@ void SFPlayList::PaintGroupRow(int index, int y) {
   if (node.Hover) {
     PaintBand(y, kHoverBand);
     UseSkin(m_Glyphs);
-    TransparentBlt(m_BackDC, ListRight() - 20, y + 8, kCrossW, kCrossH, m_SkinDC, kCrossX, kCrossY, kCrossW, kCrossH,
+    TransparentBlt(m_BackDC.Dc(), ListRight() - 20, y + 8, kCrossW, kCrossH, m_SkinDC, kCrossX, kCrossY, kCrossW, kCrossH,
                    kMagenta);
   }
   UseSkin(m_Glyphs);
   const int glyphX = m_Model.Expanded(index) ? kExpandedX : kCollapsedX;
-  TransparentBlt(m_BackDC, 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
-  SetTextColor(m_BackDC, TranslateColor(m_ForeColor));
+  TransparentBlt(m_BackDC.Dc(), 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
+  SetTextColor(m_BackDC.Dc(), TranslateColor(m_ForeColor));
   RECT caption{32, y, ListRight(), y + kRow};
-  DrawTextA(m_BackDC, node.Text.c_str(), -1, &caption, kGroupText);
+  DrawTextA(m_BackDC.Dc(), node.Text.c_str(), -1, &caption, kGroupText);
 }
 
 void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
   if (item.Selected) {
     PaintBand(y, kSelectedBand);
     UseSkin(m_Glyphs);
-    TransparentBlt(m_BackDC, 15, y + 10, kMarkerW, kMarkerH, m_SkinDC, kMarkerX, kMarkerY, kMarkerW, kMarkerH,
+    TransparentBlt(m_BackDC.Dc(), 15, y + 10, kMarkerW, kMarkerH, m_SkinDC, kMarkerX, kMarkerY, kMarkerW, kMarkerH,
                    kMagenta);
   } else if (item.Hover) {
     PaintBand(y, kHoverBand);
   }
-  SetTextColor(m_BackDC, TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
+  SetTextColor(m_BackDC.Dc(), TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
   RECT caption{40, y + 8, ListRight(), y + kRow};
-  DrawTextA(m_BackDC, item.Name.c_str(), -1, &caption, kItemText);
+  DrawTextA(m_BackDC.Dc(), item.Name.c_str(), -1, &caption, kItemText);
 }
 
 void SFPlayList::OnPaint() {
-  if (!m_BackBitmap || !m_BackBrush) return;
-  FillRect(m_BackDC, &m_ListRect, m_BackBrush);
+  if (!m_BackDC.Bitmap() || !m_BackBrush) return;
+  FillRect(m_BackDC.Dc(), &m_ListRect, m_BackBrush);
   const std::int64_t top = ScrollTop();
   const int height = m_ListRect.bottom;
   // Only rows that reach into the view are drawn, however long the list: from the first

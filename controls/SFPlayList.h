@@ -15,6 +15,7 @@
 #include "platform/forms/runtime.h"
 #include "platform/forms/stdfont.h"
 #include "platform/forms/user_control.h"
+#include "platform/gdi/back_buffer.h"
 #include "platform/windows/windows.h"
 
 class SFPlayList : public forms::UserControl {
@@ -137,10 +138,7 @@ class SFPlayList : public forms::UserControl {
 
   HWND m_hWnd = nullptr;
   HDC m_WindowDC = nullptr;
-  HDC m_BackDC = nullptr;
-  HBITMAP m_BackBitmap = nullptr;
-  HBITMAP m_BackInitialBitmap = nullptr;
-  HFONT m_BackInitialFont = nullptr;
+  platform::BackBuffer m_BackDC;  // with its bitmap and the initial bitmap and font
   HDC m_SkinDC = nullptr;
   HBITMAP m_SkinInitialBitmap = nullptr;
   HBITMAP m_SkinSelected = nullptr;

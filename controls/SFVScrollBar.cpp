@@ -215,8 +215,8 @@ void SFVScrollBar::UserControl_Initialize() {
   hWnd_ = hWnd();
   PublicData::SubclassWindow(thunk_, hWnd_, this, &PublicData::ScrollBarWndProc);
   windowDC_ = GetDC(hWnd_);
-  backDC_ = CreateCompatibleDC(windowDC_);
-  SetStretchBltMode(backDC_, COLORONCOLOR);
+  backDC_ = platform::BackBuffer(windowDC_);
+  SetStretchBltMode(backDC_.Dc(), COLORONCOLOR);
   skinDC_ = CreateCompatibleDC(windowDC_);
   skin_ = platform::LoadResPicture(kSkinBitmap);
   if (skin_) skinPreviousBitmap_ = SelectObject(skinDC_, skin_->Handle());
@@ -260,16 +260,10 @@ void SFVScrollBar::UserControl_Terminate() {
     skin_.reset();
     DeleteDC(skinDC_);
   }
-  if (backDC_ != nullptr) {
-    if (backBitmap_ != nullptr) {
-      SelectObject(backDC_, backInitialBitmap_);
-      DeleteObject(backBitmap_);
-    }
-    DeleteDC(backDC_);
-  }
+  backDC_.Release();
   if (windowDC_ != nullptr) ReleaseDC(hWnd_, windowDC_);
-  skinDC_ = backDC_ = windowDC_ = nullptr;
-  backBitmap_ = backInitialBitmap_ = skinPreviousBitmap_ = nullptr;
+  skinDC_ = windowDC_ = nullptr;
+  skinPreviousBitmap_ = nullptr;
   PublicData::UnsubclassWindow(thunk_, hWnd_);
 }
 
@@ -293,17 +287,17 @@ void SFVScrollBar::StepDown(LONG n) {
 }
 
 void SFVScrollBar::Paint() {
-  if (backDC_ == nullptr || backBitmap_ == nullptr) return;
+  if (backDC_.Bitmap() == nullptr) return;
   ImageRows rows{};
   for (Part part : kParts) rows[Index(part)] = parts_[Index(part)].ImageRow;
   for (const SkinBlit& b : PaintPlan(geometry_, rows)) {
     if (b.Height == b.SrcHeight) {
-      BitBlt(backDC_, 0, b.Y, kPartWidth, b.Height, skinDC_, 0, b.SrcY, SRCCOPY);
+      BitBlt(backDC_.Dc(), 0, b.Y, kPartWidth, b.Height, skinDC_, 0, b.SrcY, SRCCOPY);
     } else {
-      StretchBlt(backDC_, 0, b.Y, kPartWidth, b.Height, skinDC_, 0, b.SrcY, kPartWidth, b.SrcHeight, SRCCOPY);
+      StretchBlt(backDC_.Dc(), 0, b.Y, kPartWidth, b.Height, skinDC_, 0, b.SrcY, kPartWidth, b.SrcHeight, SRCCOPY);
     }
   }
-  BitBlt(windowDC_, 0, 0, clientWidth_, geometry_.Height, backDC_, 0, 0, SRCCOPY);
+  BitBlt(windowDC_, 0, 0, clientWidth_, geometry_.Height, backDC_.Dc(), 0, 0, SRCCOPY);
 }
 
 // ---- the window procedure ----
@@ -348,18 +342,7 @@ void SFVScrollBar::OnSize() {
   GetClientRect(hWnd_, &client);
   clientWidth_ = client.right - client.left;
   geometry_.Height = client.bottom - client.top;
-  if (backDC_ != nullptr) {
-    // The new buffer goes in before the old one is deleted: a bitmap still selected into
-    // a DC cannot be deleted.
-    HBITMAP fresh = CreateCompatibleBitmap(windowDC_, clientWidth_, geometry_.Height);
-    HBITMAP previous = SelectObject(backDC_, fresh);
-    if (backBitmap_ == nullptr) {
-      backInitialBitmap_ = previous;
-    } else {
-      DeleteObject(backBitmap_);
-    }
-    backBitmap_ = fresh;
-  }
+  backDC_.Resize(windowDC_, clientWidth_, geometry_.Height);
   DragRect = DragRectFor(geometry_.Height);
   RecalcLayout(true, true);
 }

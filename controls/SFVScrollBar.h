@@ -11,6 +11,7 @@
 #include "controls/PublicData.h"
 #include "platform/base/types.h"
 #include "platform/forms/user_control.h"
+#include "platform/gdi/back_buffer.h"
 #include "platform/windows/windows.h"
 
 // The bar's geometry rules, free of any window: everything here is a function of the
@@ -196,9 +197,7 @@ class SFVScrollBar : public forms::UserControl {
   // Drawing objects, from Initialize to Terminate.
   HWND hWnd_ = nullptr;
   HDC windowDC_ = nullptr;
-  HDC backDC_ = nullptr;
-  HBITMAP backBitmap_ = nullptr;
-  HBITMAP backInitialBitmap_ = nullptr;
+  platform::BackBuffer backDC_;
   HDC skinDC_ = nullptr;
   HBITMAP skinPreviousBitmap_ = nullptr;
   forms::Picture skin_;

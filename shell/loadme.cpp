@@ -1,9 +1,6 @@
 #include "shell/loadme.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
+#include "platform/base/files.h"
 #include "platform/base/text.h"
 #include "platform/net/endpoints.h"
 #include "platform/process/process.h"
@@ -18,11 +15,9 @@ namespace {
 std::u16string ToUtf16(std::string_view utf8) {
   std::u16string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
-    i += 1 + extra;
+    const platform::Utf8Char c = platform::DecodeUtf8(utf8, i);
+    char32_t cp = c.cp;
+    i += c.length;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -32,30 +27,6 @@ std::u16string ToUtf16(std::string_view utf8) {
     }
   }
   return out;
-}
-
-// The whole file or nothing: the new bytes go to a temporary file that then takes the
-// name, so a failed write leaves the last good file as it was.
-bool ReplaceFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::path temp = path;
-  temp += ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code renamed;
-  std::filesystem::rename(temp, path, renamed);
-  if (renamed) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-  }
-  return !renamed;
 }
 
 bool Answered(const Inet& inet) { return !inet.Failed() && inet.StatusCode() >= 200 && inet.StatusCode() < 300; }
@@ -121,7 +92,7 @@ void loadme::loadme_nolink_Timer() {
   Text2.Text(remote.value_or(""));
   Text1.Text(配置信息::GetConfigValue("Version", "Version", ""));
   trace::Line("loadme: remote version " + remote.value_or("absent") + ", local " + Text1.Text());
-  if (remote && !ReplaceFile(forms::LocalPath(forms::App::Path() + "\\zeph.ini"), body)) {
+  if (remote && !platform::ReplaceFileContents(forms::LocalPath(forms::App::Path() + "\\zeph.ini"), body)) {
     trace::Line("loadme: zeph.ini could not be written, no update offered");
     Text2.Text("");  // as if the user had declined
   }

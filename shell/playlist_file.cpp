@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/base/text.h"
 #include "platform/xml/xml.h"
 
 namespace playlist_file {
@@ -34,30 +35,6 @@ void VisitGroup(const DOMNode& ul, const std::function<void(std::string)>& group
     auto url = child.getAttribute("URL");
     if (itemName && url) item(std::move(*itemName), std::move(*url));
   }
-}
-
-// Length of the UTF-8 sequence starting at s[i] and its code point; 0 when malformed.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b = byte(i);
-  std::size_t len = 0;
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  if (b >= 0xC2 && b <= 0xDF) len = 2, cp = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF) len = 3, cp = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4) len = 4, cp = b & 0x07;
-  else return 0;
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  if (overlong || surrogate || cp > 0x10FFFF) return 0;
-  return len;
 }
 
 bool XmlChar(char32_t cp) {
@@ -115,14 +92,13 @@ std::string XmlSafe(std::string_view text) {
       ++i;
       continue;
     }
-    char32_t cp = 0;
-    const std::size_t len = DecodeUtf8(text, i, cp);
-    if (len != 0 && XmlChar(cp)) {
-      i += len;
+    const platform::Utf8Char c = platform::DecodeUtf8(text, i);
+    if (c.valid && XmlChar(c.cp)) {
+      i += c.length;
       continue;
     }
     out.append(text.substr(run, i - run));
-    i += len == 0 ? 1 : len;
+    i += c.length;
     run = i;
   }
   out.append(text.substr(run));

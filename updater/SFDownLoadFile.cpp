@@ -1,13 +1,9 @@
 #include "updater/SFDownLoadFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "platform/base/files.h"
 #include "platform/net/net.h"
 #include "platform/windows/windows.h"
 #include "updater/update_rules.h"
@@ -27,60 +23,6 @@ class InternetHandle {
 
  private:
   HINTERNET h_;
-};
-
-// The body is written beside its target and renamed over it only once it is complete.
-class ScratchFile {
- public:
-  explicit ScratchFile(std::string target) : target_(std::move(target)) {}
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  ~ScratchFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-
-  bool Create() {
-    const std::size_t slash = target_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-      const std::string path = dir + (slash == std::string::npos ? "/" : "") + ".download-" +
-                               std::to_string(::getpid()) + "-" + std::to_string(++serial);
-      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
-        path_ = path;
-        return true;
-      }
-      if (errno != EEXIST) return false;
-    }
-    return false;
-  }
-
-  bool Write(const char* data, std::size_t n) {
-    while (n > 0) {
-      const ssize_t written = ::write(fd_, data, n);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      data += written;
-      n -= static_cast<std::size_t>(written);
-    }
-    return true;
-  }
-
-  bool Commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return false;
-    if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
- private:
-  std::string target_;
-  std::string path_;
-  int fd_ = -1;
 };
 
 // A header as text, up to its first NUL; nothing when the response lacks it.
@@ -134,8 +76,9 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
 
   if (raiseEvents && QueryFileInfo) QueryFileInfo(*total);
 
-  ScratchFile file(saveFile);
-  if (!file.Create()) return false;
+  // The body is written beside its target and renamed over it only once complete.
+  platform::FileReplacement file(saveFile);
+  if (!file.Open()) return false;
 
   char buffer[kBlockSize];
   std::int64_t received = 0;

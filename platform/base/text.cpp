@@ -7,16 +7,10 @@
 namespace platform {
 namespace {
 
-// Bytes of the bad sequence at the start of a UTF-8 text: its first byte and the
-// continuation bytes that follow it, as many as that byte announces. A character after a
-// cut-off sequence is never swallowed with it.
-std::size_t BadUtf8Length(std::string_view s) {
-  const auto c = static_cast<unsigned char>(s.front());
-  const std::size_t announced = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
-  std::size_t n = 1;
-  while (n < announced && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
-  return n;
-}
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Bytes of the bad (or unconvertible) sequence at the start of a UTF-8 text.
+std::size_t BadUtf8Length(std::string_view s) { return DecodeUtf8(s, 0).length; }
 
 // A byte that starts no character of code page 936 is bad on its own; what follows it is
 // read afresh.
@@ -54,14 +48,11 @@ std::size_t ByteOffset(std::string_view s, std::size_t i) {
   std::size_t pos = 0;
   while (i > 0 && pos < s.size()) {
     ++pos;
-    while (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) ++pos;
+    while (pos < s.size() && IsContinuation(static_cast<unsigned char>(s[pos]))) ++pos;
     --i;
   }
   return pos;
 }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -81,7 +72,7 @@ std::string_view AnsiPrefix(std::string_view ansi, std::size_t maxBytes) {
 std::size_t Len(std::string_view s) {
   std::size_t n = 0;
   for (char c : s)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    if (!IsContinuation(static_cast<unsigned char>(c))) ++n;
   return n;
 }
 
@@ -117,13 +108,13 @@ std::size_t InStr(std::size_t start, std::string_view s, std::string_view what, 
 
 std::string LCase(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = Lower(c);
+  for (char& c : r) c = LowerAscii(c);
   return r;
 }
 
 std::string UCase(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = Upper(c);
+  for (char& c : r) c = UpperAscii(c);
   return r;
 }
 
@@ -142,11 +133,63 @@ std::string Replace(std::string_view s, std::string_view what, std::string_view 
   return out;
 }
 
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
+std::string Trim(std::string_view s) { return std::string(TrimAscii(s, " ")); }
+
+std::string_view TrimAscii(std::string_view s, std::string_view chars) {
+  const std::size_t first = s.find_first_not_of(chars);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(chars) - first + 1);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+Utf8Char DecodeUtf8(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return {lead, 1, true};
+  std::size_t trail;
+  char32_t cp;
+  char32_t min;  // the smallest value not written shorter
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trail = 1, cp = lead & 0x1F, min = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trail = 2, cp = lead & 0x0F, min = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trail = 3, cp = lead & 0x07, min = 0x10000;
+  } else {
+    return {U'\uFFFD', 1, false};
+  }
+  std::size_t n = 1;
+  for (; n <= trail && i + n < s.size() && IsContinuation(byte(i + n)); ++n) cp = (cp << 6) | (byte(i + n) & 0x3F);
+  const bool whole = n == trail + 1;
+  if (!whole || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {U'\uFFFD', n, false};
+  return {cp, n, true};
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8(s, i);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -30,9 +30,29 @@ inline std::size_t InStr(std::string_view s, std::string_view what, bool textCom
 // ASCII letters only: CJK text has no case.
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view s, std::string_view prefix);
+bool EndsWithNoCase(std::string_view s, std::string_view suffix);
 // Every occurrence, left to right, non-overlapping; an empty what returns s unchanged.
 std::string Replace(std::string_view s, std::string_view what, std::string_view with);
 // Trim removes spaces at both ends, as the runtime does (not tabs).
 std::string Trim(std::string_view s);
+// s without any of chars at either end. Each format names its own blanks.
+std::string_view TrimAscii(std::string_view s, std::string_view chars);
+inline constexpr std::string_view kSpaceTabCrLf = " \t\r\n";
+
+// One character of UTF-8 text, decoded strictly: overlong forms, surrogates, values past
+// U+10FFFF, stray continuation bytes and cut-off sequences are bad.
+struct Utf8Char {
+  char32_t cp = 0;         // U+FFFD when bad
+  std::size_t length = 0;  // bytes taken; a bad sequence takes its first byte and the
+                           // continuation bytes that byte announces, never a character after it
+  bool valid = false;
+};
+// The character starting at s[i]; i < s.size().
+Utf8Char DecodeUtf8(std::string_view s, std::size_t i);
+bool IsValidUtf8(std::string_view s);
 
 }  // namespace platform

@@ -10,7 +10,10 @@ using UINT = std::uint32_t;
 using LONG = std::int32_t;
 using BOOL = std::int32_t;
 using SHORT = std::int16_t;
-using COLORREF = std::uint32_t;  // 0x00BBGGRR; top bit set = system colour (OLE_COLOR)
+using COLORREF = std::uint32_t;  // 0x00BBGGRR
+// A colour as forms and controls hold it: a COLORREF, or with the top bit set a system
+// colour index (&H80000005 is the window background). TranslateColor (gdi) resolves it.
+using OLE_COLOR = std::uint32_t;
 using WPARAM = std::uint64_t;
 using LPARAM = std::int64_t;
 using LRESULT = std::int64_t;

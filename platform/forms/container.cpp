@@ -83,22 +83,12 @@ void Container::DetachWindow() {
   window_ = nullptr;
 }
 
-void Container::DropImage() {
-  if (!imageDc_) return;
-  SelectObject(imageDc_, imageOldBitmap_);
-  DeleteObject(imageBitmap_);
-  DeleteDC(imageDc_);
-  imageDc_ = nullptr;
-  imageBitmap_ = nullptr;
-  imageOldBitmap_ = nullptr;
-}
-
 void Container::ReleaseDcs() {
   if (windowDc_) {
     ReleaseDC(window_, windowDc_);
     windowDc_ = nullptr;
   }
-  DropImage();
+  image_.Release();
 }
 
 double Container::ScaleToPixels(double v) const { return scaleMode_ == vbTwips ? v / 15.0 : v; }
@@ -123,14 +113,14 @@ void Container::BackColor(OLE_COLOR c) {
 
 void Container::Picture(::forms::Picture p) {
   picture_ = std::move(p);
-  if (autoRedraw_ && imageDc_) PaintBackground(imageDc_);
+  if (autoRedraw_ && image_) PaintBackground(image_.Dc());
   if (window_) InvalidateRect(window_, nullptr, TRUE);
 }
 
 void Container::AutoRedraw(bool on) {
   if (on == autoRedraw_) return;
   autoRedraw_ = on;
-  if (!on) DropImage();
+  if (!on) image_.Release();
   if (on) ResizeAutoRedrawImage();
 }
 
@@ -140,15 +130,10 @@ void Container::ResizeAutoRedrawImage() {
   GetClientRect(window_, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   HDC screen = WindowDc();
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, std::max(w, 1), std::max(h, 1));
-  HBITMAP old = SelectObject(dc, bmp);
-  PaintBackground(dc);
-  if (imageDc_) BitBlt(dc, 0, 0, w, h, imageDc_, 0, 0, SRCCOPY);
-  DropImage();
-  imageDc_ = dc;
-  imageBitmap_ = bmp;
-  imageOldBitmap_ = old;
+  platform::BackBuffer image(screen, std::max(w, 1), std::max(h, 1));
+  PaintBackground(image.Dc());
+  if (image_) BitBlt(image.Dc(), 0, 0, w, h, image_.Dc(), 0, 0, SRCCOPY);
+  image_ = std::move(image);
 }
 
 // The kept window DC is clipped to the region the window had when it was made; a size
@@ -165,8 +150,8 @@ HDC Container::WindowDc() {
 
 HDC Container::hDC() {
   if (autoRedraw_) {
-    if (!imageDc_) ResizeAutoRedrawImage();
-    return imageDc_;
+    if (!image_) ResizeAutoRedrawImage();
+    return image_.Dc();
   }
   return WindowDc();
 }
@@ -301,10 +286,10 @@ void Container::OnPaint(HWND hWnd) {
     const RECT r = c->PixelRect();
     ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
   }
-  if (autoRedraw_ && imageDc_) {
+  if (autoRedraw_ && image_) {
     RECT r{};
     GetClientRect(hWnd, &r);
-    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, imageDc_, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, image_.Dc(), 0, 0, SRCCOPY);
   } else {
     PaintBackground(dc);
     if (EventsEnabled()) RunHandler([&] { RaisePaint(); });

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/gdi/back_buffer.h"
 #include "platform/gdi/gdi.h"
 #include "platform/forms/picture.h"
 #include "platform/forms/runtime.h"
@@ -167,8 +168,6 @@ class Container {
   Control* HitControl(POINT px) const;
   void ResizeAutoRedrawImage();
   void ReleaseDcs();
-  // Frees the AutoRedraw image and its DC.
-  void DropImage();
   HDC WindowDc();
   void DropWindowDc();
   void RemoveControlOnly(Control* c);
@@ -181,9 +180,7 @@ class Container {
   ::forms::Picture picture_;
   bool autoRedraw_ = false;
   HDC windowDc_ = nullptr;
-  HDC imageDc_ = nullptr;
-  HBITMAP imageBitmap_ = nullptr;
-  HBITMAP imageOldBitmap_ = nullptr;
+  platform::BackBuffer image_;  // the AutoRedraw image
 
   std::vector<Component*> components_;  // creation order
   std::vector<Control*> controls_;      // z-order, back to front

@@ -66,11 +66,6 @@ std::vector<int> ButtonsOf(int style) {
 
 }  // namespace
 
-COLORREF TranslateColor(OLE_COLOR color) {
-  if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFFFFu));
-  return color & 0x00FFFFFFu;
-}
-
 namespace App {
 std::string Path() { return platform::ProgramFolder(); }
 std::string EXEName() { return ExecutableName(); }

@@ -14,14 +14,12 @@
 
 #include "platform/base/program_folder.h"
 #include "platform/base/types.h"
+#include "platform/gdi/gdi.h"
 
 namespace forms {
 
-// Colours as the runtime passes them: 0x00BBGGRR, or a system colour index with the top
-// bit set (&H80000005 is the window background).
-using OLE_COLOR = std::uint32_t;
-// The colour an OLE_COLOR stands for (system colours looked up with GetSysColor).
-COLORREF TranslateColor(OLE_COLOR color);
+using ::OLE_COLOR;
+using ::TranslateColor;  // gdi's
 
 // ScaleMode.
 inline constexpr int vbTwips = 1;

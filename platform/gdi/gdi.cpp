@@ -97,7 +97,6 @@ std::string Hex(COLORREF c) {
   return buf;
 }
 
-COLORREF Resolve(COLORREF c) { return (c & 0x80000000u) ? GetSysColor(static_cast<int>(c & 0x00FFFFFFu)) : c; }
 
 bool RegionData::Contains(int x, int y) const {
   const auto* runs = Row(y);
@@ -616,7 +615,7 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH hbrush) {
   Dc* dc = FindDc(hdc);
   auto* brush = FindAs<Brush>(hbrush, Kind::Brush);
   if (!dc || !rc || !brush) return 0;
-  const COLORREF color = Resolve(brush->color);
+  const COLORREF color = TranslateColor(brush->color);
   if (DrawLogOn())
     Log("FillRect " + Fmt("%lld,%lld,%lld,%lld", rc->left, rc->top, rc->right, rc->bottom) + " color=" + Hex(color));
   Surface* to = dc->Target();
@@ -675,6 +674,12 @@ COLORREF GetSysColor(int index) {
   return kColors[index];
 }
 
+COLORREF TranslateColor(OLE_COLOR color) {
+  constexpr OLE_COLOR kSystemColour = 0x80000000u;
+  if (!(color & kSystemColour)) return color;
+  return GetSysColor(static_cast<int>(color & ~kSystemColour));
+}
+
 COLORREF GetPixel(HDC hdc, int x, int y) {
   Dc* dc = FindDc(hdc);
   Surface* s = dc ? dc->Target() : nullptr;
@@ -687,7 +692,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Surface* s = dc ? dc->Target() : nullptr;
   if (!s || x < 0 || y < 0 || x >= s->Width() || y >= s->Height()) return CLR_INVALID;
   if (dc->clip && !dc->clip->Contains(x, y)) return CLR_INVALID;
-  color = Resolve(color);
+  color = TranslateColor(color);
   if (DrawLogOn()) Log("SetPixel " + Fmt("%lld,%lld", x, y, 0, 0) + " color=" + Hex(color));
   s->SetPixel(x, y, color);
   return color;

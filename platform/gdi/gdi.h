@@ -84,6 +84,10 @@ int DrawTextA(HDC hdc, const char* text, int count, RECT* rc, UINT format);
 BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int count, SIZE* size);
 int GetDeviceCaps(HDC hdc, int index);
 COLORREF GetSysColor(int index);
+// The colour an OLE_COLOR stands for: with the top bit set, GetSysColor of the value with
+// that bit cleared (so &H80010005 names no system colour and gives 0); otherwise the value
+// itself. Brushes and pixels given such a value are resolved through this too.
+COLORREF TranslateColor(OLE_COLOR color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;

@@ -110,9 +110,6 @@ void ForEachSpan(const Dc& dc, int y, int x1, int x2, F&& f) {
   }
 }
 
-// A colour with the top bit set names a system colour.
-COLORREF Resolve(COLORREF c);
-
 bool DrawLogOn();
 void Log(std::string line);
 std::string Hex(COLORREF c);

@@ -16,16 +16,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/text.h"
+#include "platform/gdi/font_files.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/wrap.h"
 
 namespace platform::gdi {
 namespace {
 
-constexpr const char* kFontFiles[] = {
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-};
 constexpr int kMaxEm = 512;  // no caller needs more; it bounds the glyph buffers
 constexpr int kMaxMonoEm = 16;
 
@@ -50,7 +48,7 @@ class Engine {
  public:
   Engine() {
     if (FT_Init_FreeType(&lib_)) return;
-    for (const char* path : kFontFiles) {
+    for (const char* path : kCjkFontFiles) {
       std::ifstream in(path, std::ios::binary);
       if (!in) continue;
       file_.assign(std::istreambuf_iterator<char>(in), {});
@@ -158,16 +156,11 @@ struct Char {
 };
 using Line = std::vector<Char>;
 
+// A bad sequence draws as one '?'.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (b >= 0x80 && extra == 0) return U'?';
-  char32_t cp = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-  for (; extra > 0; --extra) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return U'?';
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return cp;
+  const platform::Utf8Char c = platform::DecodeUtf8(s, i);
+  i += c.length;
+  return c.valid ? c.cp : U'?';
 }
 
 // Decodes the text and applies the mnemonic prefix: "&x" underlines x, "&&" is "&".
@@ -294,7 +287,7 @@ std::string FmtFormat(UINT f) {
 int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
   const std::string_view s = count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count));
   const bool calc = format & DT_CALCRECT;
-  const COLORREF color = Resolve(dc.textColor);
+  const COLORREF color = TranslateColor(dc.textColor);
   // Measuring draws nothing, so it stays out of the draw log.
   if (!calc && DrawLogOn())
     Log("DrawText '" + std::string(s) + "' " + FmtRect(*rc) + " fmt=" + FmtFormat(format) + " color=" + Hex(color));
@@ -346,7 +339,7 @@ int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
         x = r.right - w;
       const int baseline = lineTop + st.face->ascent;
       if (dc.bkMode == OPAQUE) {
-        const COLORREF bk = Resolve(dc.bkColor);
+        const COLORREF bk = TranslateColor(dc.bkColor);
         for (int y = lineTop; y < lineTop + lineH; ++y) FillSpan(clip, y, x, x + w, bk);
       }
       for (const Char& c : line) {

@@ -1,25 +1,19 @@
 #include "platform/ini/ini.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/program_folder.h"
+#include "platform/base/files.h"
 #include "platform/base/text.h"
 
 namespace {
 
-std::string_view TrimProfile(std::string_view s) {
-  constexpr std::string_view kBlanks = " \t\r";
-  const auto first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) { return platform::LCase(a) == platform::LCase(b); }
+constexpr std::string_view kBlanks = " \t\r";
 
 struct ProfileLine {
   enum Kind { kOther, kSection, kKey } kind = kOther;
@@ -30,19 +24,19 @@ struct ProfileLine {
 // One line of UTF-8 text, without its line break.
 ProfileLine Classify(std::string_view line) {
   ProfileLine out;
-  const std::string_view t = TrimProfile(line);
+  const std::string_view t = platform::TrimAscii(line, kBlanks);
   if (t.empty() || t.front() == ';') return out;
   if (t.front() == '[') {
     const auto close = t.find(']');
     out.kind = ProfileLine::kSection;
-    out.name = std::string(TrimProfile(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
+    out.name = std::string(platform::TrimAscii(t.substr(1, close == std::string_view::npos ? t.npos : close - 1), kBlanks));
     return out;
   }
   const auto eq = t.find('=');
   if (eq == std::string_view::npos) return out;
   out.kind = ProfileLine::kKey;
-  out.name = std::string(TrimProfile(t.substr(0, eq)));
-  std::string_view v = TrimProfile(t.substr(eq + 1));
+  out.name = std::string(platform::TrimAscii(t.substr(0, eq), kBlanks));
+  std::string_view v = platform::TrimAscii(t.substr(eq + 1), kBlanks);
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   out.value = std::string(v);
   return out;
@@ -67,11 +61,11 @@ std::string_view WithoutBreak(std::string_view line) {
   return line;
 }
 
+// Profiles are small; anything larger, or not a regular file, is no profile.
+constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
+
 bool ReadFileBytes(const std::string& fileName, std::string& bytes) {
-  std::ifstream in(platform::LocalPath(fileName), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  return platform::ReadRegularFile(platform::LocalPath(fileName), bytes, kMaxProfileBytes);
 }
 
 }  // namespace
@@ -84,8 +78,8 @@ bool FindProfileValue(const std::string& fileText, const std::string& section, c
   for (std::string_view raw : SplitLines(fileText)) {
     const ProfileLine line = Classify(WithoutBreak(raw));
     if (line.kind == ProfileLine::kSection) {
-      inSection = SameName(line.name, section);
-    } else if (line.kind == ProfileLine::kKey && inSection && SameName(line.name, key)) {
+      inSection = platform::EqualsNoCase(line.name, section);
+    } else if (line.kind == ProfileLine::kKey && inSection && platform::EqualsNoCase(line.name, key)) {
       value = line.value;
       return true;
     }
@@ -109,11 +103,11 @@ std::string WithProfileValue(const std::string& fileBytes, const std::string& se
     const std::string_view body = WithoutBreak(raw);
     const ProfileLine line = Classify(AnsiToUtf8(body));
     if (line.kind == ProfileLine::kSection) {
-      inSection = SameName(line.name, section);
+      inSection = platform::EqualsNoCase(line.name, section);
       if (inSection && sectionEnd == std::string::npos) sectionEnd = offset + raw.size();
-    } else if (inSection && line.kind == ProfileLine::kKey && SameName(line.name, key)) {
+    } else if (inSection && line.kind == ProfileLine::kKey && platform::EqualsNoCase(line.name, key)) {
       // The existing name is kept as it is spelt in the file.
-      const std::string_view name = TrimProfile(body.substr(0, body.find('=')));
+      const std::string_view name = platform::TrimAscii(body.substr(0, body.find('=')), kBlanks);
       std::string out = fileBytes.substr(0, offset);
       out.append(name).append("=").append(valueAnsi);
       out.append(raw.substr(body.size()));
@@ -183,12 +177,10 @@ UINT GetPrivateProfileIntA(const std::string& section, const std::string& key, i
 
 BOOL WritePrivateProfileStringA(const std::string& section, const std::string& key, const std::string& value,
                                 const std::string& fileName) {
+  const std::string path = platform::LocalPath(fileName);
   std::string bytes;
-  ReadFileBytes(fileName, bytes);
+  // A profile that exists but cannot be read is not silently replaced by a new one.
+  if (!ReadFileBytes(fileName, bytes) && ::access(path.c_str(), F_OK) == 0) return FALSE;
   const std::string updated = platform::WithProfileValue(bytes, section, key, value);
-  std::ofstream out(platform::LocalPath(fileName), std::ios::binary | std::ios::trunc);
-  if (!out) return FALSE;
-  out.write(updated.data(), static_cast<std::streamsize>(updated.size()));
-  out.flush();
-  return out ? TRUE : FALSE;
+  return platform::ReplaceFileContents(path, updated) ? TRUE : FALSE;
 }

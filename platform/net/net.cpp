@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -31,23 +32,8 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool IsHttpUrl(std::string_view url) {
-  const std::string lower = LowerAscii(url.substr(0, 8));
-  return lower.starts_with("http://") || lower.starts_with("https://");
-}
-
-std::string TrimBlanks(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
+  return platform::StartsWithNoCase(url, "http://") || platform::StartsWithNoCase(url, "https://");
 }
 
 struct CurlUrlDeleter {
@@ -210,16 +196,16 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   }
   const auto colon = line.find(':');
   if (colon != std::string_view::npos) {
-    const std::string name = LowerAscii(line.substr(0, colon));
+    const std::string name = platform::LCase(line.substr(0, colon));
     if (name == "content-length") {
-      r->contentLength = TrimBlanks(line.substr(colon + 1));
+      r->contentLength = platform::TrimAscii(line.substr(colon + 1), platform::kSpaceTabCrLf);
       r->hasContentLength = true;
     } else if (name == "location") {
       r->sawLocation = true;
     }
     return n;
   }
-  if (TrimBlanks(line).empty()) {
+  if (platform::TrimAscii(line, platform::kSpaceTabCrLf).empty()) {
     const bool interim = r->status >= 100 && r->status < 200;
     const bool redirected = r->status >= 300 && r->status < 400 && r->sawLocation;
     if (!interim && !redirected) r->headersDone = true;

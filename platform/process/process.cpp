@@ -17,6 +17,7 @@
 
 #include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 
 extern char** environ;
 
@@ -30,25 +31,8 @@ constexpr std::string_view kBrowserPrefix = "C:\\\\Program Files\\\\Internet Exp
 // right after a kill of its own image still go out, as they do on the platform.
 constexpr long kSelfKillDelayMs = 1000;
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && LowerAscii(s.substr(0, prefix.size())) == LowerAscii(prefix);
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string WithoutExe(std::string_view name) {
-  std::string lower = LowerAscii(name);
+  std::string lower = LCase(name);
   if (lower.size() > 4 && lower.ends_with(".exe")) lower.resize(lower.size() - 4);
   return lower;
 }
@@ -171,8 +155,8 @@ LaunchPlan PlanLaunch(std::string_view commandLine) {
   LaunchPlan plan;
   if (StartsWithNoCase(commandLine, kKillPrefix)) {
     std::string_view rest = commandLine.substr(kKillPrefix.size());
-    if (LowerAscii(rest).ends_with(kKillSuffix)) rest.remove_suffix(kKillSuffix.size());
-    plan.image = std::string(TrimBlanks(rest));
+    if (EndsWithNoCase(rest, kKillSuffix)) rest.remove_suffix(kKillSuffix.size());
+    plan.image = std::string(TrimAscii(rest, " "));
     if (!plan.image.empty()) plan.kind = LaunchPlan::Kind::kKillByImage;
     return plan;
   }
@@ -181,7 +165,7 @@ LaunchPlan PlanLaunch(std::string_view commandLine) {
     plan.argv = {"xdg-open", std::string(commandLine.substr(kBrowserPrefix.size()))};
     return plan;
   }
-  std::string path = LocalPath(TrimBlanks(commandLine));
+  std::string path = LocalPath(TrimAscii(commandLine, " "));
   if (path.empty()) return plan;
   plan.kind = LaunchPlan::Kind::kRun;
   plan.program = std::move(path);
@@ -192,20 +176,20 @@ std::string FindProgramFile(const std::string& path) {
   if (IsProgramFile(path)) return path;
   const auto slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  const std::string wanted = LowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string wanted = LCase(slash == std::string::npos ? path : path.substr(slash + 1));
   if (wanted.empty()) return {};
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (LowerAscii(name) == wanted || WithoutExe(name) == WithoutExe(wanted)) names.push_back(name);
+      if (LCase(name) == wanted || WithoutExe(name) == WithoutExe(wanted)) names.push_back(name);
     }
     closedir(dir);
   }
   // Readdir's order is the file system's: prefer the exact spelling with its extension,
   // then the name without it, and among equals the first in byte order.
   std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    const bool aFull = LowerAscii(a) == wanted, bFull = LowerAscii(b) == wanted;
+    const bool aFull = LCase(a) == wanted, bFull = LCase(b) == wanted;
     return aFull != bFull ? aFull : a < b;
   });
   for (const std::string& name : names) {

@@ -19,26 +19,8 @@ namespace {
 // exhaust the stack of the recursive walks below.
 constexpr int kMaxDepth = 512;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), Lower);
-  return out;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+constexpr std::string_view kBlanks = " \t\n\r\f";
+bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 
 template <std::size_t N>
 bool OneOf(std::string_view tag, const std::array<std::string_view, N>& set) {
@@ -77,39 +59,9 @@ class TextCollector {
   bool pendingSpace_ = false;
 };
 
-struct Utf8Lead {
-  std::size_t trail;  // continuation bytes that follow
-  unsigned min;       // smallest value not written shorter
-};
-
-std::optional<Utf8Lead> LeadOf(unsigned char c) {
-  if (c < 0x80) return Utf8Lead{0, 0};
-  if (c >= 0xC2 && c <= 0xDF) return Utf8Lead{1, 0x80};
-  if (c >= 0xE0 && c <= 0xEF) return Utf8Lead{2, 0x800};
-  if (c >= 0xF0 && c <= 0xF4) return Utf8Lead{3, 0x10000};
-  return std::nullopt;
-}
-
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const auto lead = LeadOf(c);
-    if (!lead || i + lead->trail >= s.size()) return false;
-    unsigned value = c & (lead->trail == 0 ? 0x7Fu : 0x3Fu >> lead->trail);
-    for (std::size_t k = 1; k <= lead->trail; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (value < lead->min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    i += lead->trail + 1;
-  }
-  return true;
-}
-
 // The charset a <meta> names near the top of the page, lower-cased; "" when none.
 std::string MetaCharset(std::string_view bytes) {
-  const std::string head = LowerAscii(bytes.substr(0, 4096));
+  const std::string head = LCase(bytes.substr(0, 4096));
   std::size_t at = 0;
   while ((at = head.find("charset", at)) != std::string::npos) {
     at += 7;
@@ -173,7 +125,7 @@ struct HtmlTree {
     if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
     GumboStringPiece piece = element.original_tag;
     gumbo_tag_from_original_text(&piece);
-    return LowerAscii(std::string_view(piece.data ? piece.data : "", piece.length));
+    return LCase(std::string_view(piece.data ? piece.data : "", piece.length));
   }
 
   static void CopyAttributes(const GumboElement& from, HtmlElement* to) {
@@ -300,11 +252,7 @@ struct HtmlTree {
 HtmlElement::HtmlElement(HtmlDocument* document, HtmlElement* parent, std::string tag)
     : document_(document), parent_(parent), tag_(std::move(tag)) {}
 
-std::string HtmlElement::tagName() const {
-  std::string out = tag_;
-  std::transform(out.begin(), out.end(), out.begin(), Upper);
-  return out;
-}
+std::string HtmlElement::tagName() const { return UCase(tag_); }
 
 std::optional<std::string> HtmlElement::getAttribute(std::string_view name) const {
   for (const auto& [key, value] : attributes_) {
@@ -321,7 +269,7 @@ void HtmlElement::setAttribute(std::string_view name, const std::string& value) 
       return;
     }
   }
-  attributes_.emplace_back(LowerAscii(name), value);
+  attributes_.emplace_back(LCase(name), value);
 }
 
 std::string HtmlElement::href() const {
@@ -355,7 +303,7 @@ void HtmlElement::Collect(std::string_view lowerTag, std::vector<HtmlElementPtr>
 
 std::vector<HtmlElementPtr> HtmlElement::getElementsByTagName(std::string_view tag) const {
   std::vector<HtmlElementPtr> out;
-  Collect(LowerAscii(tag), out);
+  Collect(LCase(tag), out);
   return out;
 }
 
@@ -428,7 +376,7 @@ HtmlElementPtr HtmlDocument::body() const {
 }
 
 std::vector<HtmlElementPtr> HtmlDocument::getElementsByTagName(std::string_view tag) const {
-  const std::string lower = LowerAscii(tag);
+  const std::string lower = LCase(tag);
   std::vector<HtmlElementPtr> out;
   if (lower == "*" || lower == root_->tag_) out.push_back(documentElement());
   root_->Collect(lower, out);
@@ -444,7 +392,7 @@ const std::string& HtmlDocument::BaseUrl() const {
 }
 
 bool IsHtmlContent(std::string_view contentType, std::string_view bytes) {
-  const std::string type = LowerAscii(TrimBlanks(contentType.substr(0, contentType.find(';'))));
+  const std::string type = LCase(TrimAscii(contentType.substr(0, contentType.find(';')), kBlanks));
   if (!type.empty() && type != "application/octet-stream") return type == "text/html";
   return bytes.find('\0') == std::string_view::npos;
 }
@@ -469,7 +417,7 @@ void ForEachDeclaration(std::string_view style, F&& f) {
     const std::string_view declaration = style.substr(0, end);
     style.remove_prefix(std::min(end + 1, style.size()));
     const auto colon = declaration.find(':');
-    if (colon != std::string_view::npos) f(TrimBlanks(declaration.substr(0, colon)), TrimBlanks(declaration.substr(colon + 1)));
+    if (colon != std::string_view::npos) f(TrimAscii(declaration.substr(0, colon), kBlanks), TrimAscii(declaration.substr(colon + 1), kBlanks));
   }
 }
 
@@ -484,7 +432,7 @@ std::string StyleProperty(std::string_view style, std::string_view property) {
 }
 
 std::string WithStyleProperty(std::string_view style, std::string_view property, std::string_view value) {
-  value = TrimBlanks(value);
+  value = TrimAscii(value, kBlanks);
   std::string out;
   bool placed = false;
   const auto add = [&out](std::string_view name, std::string_view v) {
@@ -497,11 +445,11 @@ std::string WithStyleProperty(std::string_view style, std::string_view property,
     if (!EqualsNoCase(name, property)) {
       add(name, old);
     } else if (!placed) {
-      if (!value.empty()) add(LowerAscii(property), value);
+      if (!value.empty()) add(LCase(property), value);
       placed = true;
     }
   });
-  if (!placed && !value.empty()) add(LowerAscii(property), value);
+  if (!placed && !value.empty()) add(LCase(property), value);
   return out;
 }
 

@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/text.h"
+
 namespace platform {
 namespace {
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Clean(std::string_view reference) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  while (!reference.empty() && blank(reference.front())) reference.remove_prefix(1);
-  while (!reference.empty() && blank(reference.back())) reference.remove_suffix(1);
+  // C0 controls and space.
+  static constexpr char kBlanks[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10"
+                                    "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x20";
+  reference = TrimAscii(reference, std::string_view(kBlanks, sizeof kBlanks));  // its closing NUL is the 33rd
   std::string out;
   for (char c : reference) {
     if (c != '\t' && c != '\n' && c != '\r') out += c;
@@ -91,7 +93,7 @@ bool IsSpecial(const std::string& scheme) {
 
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';
-  c = Lower(c);
+  c = LowerAscii(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -103,9 +105,7 @@ std::string UrlScheme(std::string_view url) {
   std::size_t i = 1;
   while (i < url.size() && (IsAlpha(url[i]) || IsDigit(url[i]) || url[i] == '+' || url[i] == '-' || url[i] == '.')) ++i;
   if (i >= url.size() || url[i] != ':') return {};
-  std::string scheme(url.substr(0, i));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), Lower);
-  return scheme;
+  return LCase(url.substr(0, i));
 }
 
 std::string ResolveUrl(std::string_view base, std::string_view reference) {
@@ -159,8 +159,7 @@ std::optional<std::string> PathFromFileUrl(std::string_view url) {
   rest.remove_prefix(2);
   const auto slash = rest.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
-  std::string host(rest.substr(0, slash));
-  std::transform(host.begin(), host.end(), host.begin(), Lower);
+  const std::string host = LCase(rest.substr(0, slash));
   if (!host.empty() && host != "localhost") return std::nullopt;
   rest.remove_prefix(slash);
   rest = rest.substr(0, rest.find_first_of("?#"));

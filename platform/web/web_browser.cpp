@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 #include "platform/net/net.h"
 #include "platform/web/url.h"
 
@@ -30,14 +31,6 @@ Registry& State() {
     return r;
   }();
   return *registry;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
 }
 
 // A local path becomes a file URL; anything else is an address already.

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 #include "platform/windows/window_table.h"
 
 namespace platform::win {
@@ -71,14 +72,6 @@ bool IsAncestorOrSelf(HWND candidate, HWND of) {
   for (Window* w = Find(of); w; w = Find(w->parent))
     if (w->handle == candidate) return true;
   return false;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-  const std::size_t n = std::char_traits<char>::length(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 RECT WorkArea(const Window& w) {
@@ -490,7 +483,7 @@ HWND FindWindowA(const char* className, const char* title) {
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     Window* w = Find(*it);
     if (!w) continue;
-    if (className && !EqualNoCase(w->className, className)) continue;
+    if (className && !platform::EqualsNoCase(w->className, className)) continue;
     if (title && w->title != title) continue;
     return w->handle;
   }

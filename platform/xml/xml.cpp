@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/base/files.h"
 #include "platform/xml/markup.h"
 #include "platform/xml/xpath.h"
 
@@ -288,10 +289,10 @@ struct FdCloser {
 };
 
 // The whole file and a NUL after it, or nothing. Only a regular file is read: a folder
-// opens too. The parser ends the text it parses in place by overwriting its last byte,
+// opens too, and a FIFO would block. The parser ends the text it parses in place by overwriting its last byte,
 // which must be that NUL and not the file's own last byte.
 std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return nullptr;
   const FdCloser closer{fd};
   struct stat info {};
@@ -408,19 +409,14 @@ class MarkupWriter {
   bool ok_ = true;
 };
 
-// Writes beside the target and renames over it, so that a failed write never leaves a
-// truncated file where the old one was.
+// The whole document or nothing: a failed write never leaves a cut file where the old
+// one was.
 bool ReplaceFile(const std::string& path, const Node& document) {
-  const std::string temporary = path + ".saving";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  MarkupWriter writer(fd);
+  platform::FileReplacement file(path);
+  if (!file.Open()) return false;
+  MarkupWriter writer(file.fd());
   for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
-  bool ok = writer.Finish();
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return writer.Finish() && file.Commit();
 }
 
 std::string FilePath(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "platform/xml/xpath.h"
 
+#include "platform/base/text.h"
+
 namespace platform {
 namespace {
 
@@ -11,15 +13,8 @@ bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<XPathStep> ParseStep(std::string_view text) {
-  text = TrimBlanks(text);
+  text = TrimAscii(text, kSpaceTabCrLf);
   if (text == ".") return XPathStep{XPathStep::Kind::Self, {}};
   if (text == "..") return XPathStep{XPathStep::Kind::Parent, {}};
   if (text == "*") return XPathStep{XPathStep::Kind::AnyElement, {}};
@@ -38,13 +33,13 @@ bool IsXmlName(std::string_view name) {
 }
 
 std::optional<XPath> ParseXPath(std::string_view expression) {
-  expression = TrimBlanks(expression);
+  expression = TrimAscii(expression, kSpaceTabCrLf);
   XPath path;
   if (!expression.empty() && expression.front() == '/') {
     path.absolute = true;
     expression.remove_prefix(1);
     // "/" alone selects the document itself.
-    if (TrimBlanks(expression).empty()) return path;
+    if (TrimAscii(expression, kSpaceTabCrLf).empty()) return path;
   }
   while (true) {
     const auto slash = expression.find('/');

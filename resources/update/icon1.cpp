@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "resources/bmp_writer.h"
+#include "resources/ico_writer.h"
 
 namespace {
 
@@ -59,68 +61,17 @@ Canvas Draw(int side) {
   return c;
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-// One icon image: a header of twice the height, BGRA rows, then the 1-bit mask (set where
-// transparent), both bottom-up.
-std::vector<std::uint8_t> IconImage(const Canvas& c) {
-  const auto w = static_cast<std::uint32_t>(c.Width()), h = static_cast<std::uint32_t>(c.Height());
-  const std::uint32_t maskStride = (w + 31) / 32 * 4;
-  std::vector<std::uint8_t> out;
-  Put32(out, 40);
-  Put32(out, w);
-  Put32(out, h * 2);
-  Put16(out, 1);
-  Put16(out, 32);
-  Put32(out, 0);  // BI_RGB
-  Put32(out, w * 4 * h + maskStride * h);
-  for (int i = 0; i < 4; ++i) Put32(out, 0);
-  for (int y = c.Height() - 1; y >= 0; --y) {
-    for (int x = 0; x < c.Width(); ++x) {
-      const Rgb p = c.Get(x, y);
-      const bool clear = p == kClear;
-      out.insert(out.end(), {clear ? std::uint8_t{0} : p.b, clear ? std::uint8_t{0} : p.g,
-                             clear ? std::uint8_t{0} : p.r, clear ? std::uint8_t{0} : std::uint8_t{255}});
-    }
-  }
-  for (int y = c.Height() - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(maskStride, 0);
-    for (int x = 0; x < c.Width(); ++x)
-      if (c.Get(x, y) == kClear) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    out.insert(out.end(), row.begin(), row.end());
-  }
-  return out;
-}
-
 std::vector<std::uint8_t> IcoFile() {
-  std::vector<std::vector<std::uint8_t>> images;
-  for (int side : kSides) images.push_back(IconImage(Draw(side)));
-  std::vector<std::uint8_t> out;
-  Put16(out, 0);
-  Put16(out, 1);  // an icon, not a cursor
-  Put16(out, static_cast<std::uint32_t>(images.size()));
-  auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    out.push_back(static_cast<std::uint8_t>(kSides[i]));
-    out.push_back(static_cast<std::uint8_t>(kSides[i]));
-    out.push_back(0);  // no palette
-    out.push_back(0);
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, static_cast<std::uint32_t>(images[i].size()));
-    Put32(out, offset);
-    offset += static_cast<std::uint32_t>(images[i].size());
+  std::vector<resources::IconBitmap> icons;
+  for (int side : kSides) {
+    Canvas c = Draw(side);
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side, 255);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if (c.Get(x, y) == kClear) alpha[static_cast<std::size_t>(y) * side + x] = 0;
+    icons.push_back({std::move(c), std::move(alpha), {}});
   }
-  for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
-  return out;
+  return resources::IcoFile(icons);
 }
 
 }  // namespace
@@ -130,12 +81,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT.ico\n", argv[0]);
     return 2;
   }
-  const std::vector<std::uint8_t> bytes = IcoFile();
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (!f) {
+  if (!resources::WriteBytes(argv[1], IcoFile())) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
     return 1;
   }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok ? 0 : 1;
+  return 0;
 }

@@ -7,6 +7,9 @@
 #include "platform/base/text.h"
 #include "platform/base/types.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 TEST(Arith, MulDivRoundsHalfAwayFromZero) {
@@ -81,6 +84,73 @@ TEST(Text, RuntimeStringFunctionsCountCharacters) {
   EXPECT_EQ(platform::LCase("ABC中D"), "abc中d");
   EXPECT_EQ(platform::Replace("aXbXc", "X", "--"), "a--b--c");
   EXPECT_EQ(platform::Trim("  a b  "), "a b");
+}
+
+TEST(Text, AsciiCaseAndTrimLeaveOtherBytesAlone) {
+  EXPECT_EQ(platform::UCase("abc中d"), "ABC中D");
+  EXPECT_EQ(platform::LowerAscii('Q'), 'q');
+  EXPECT_EQ(platform::LowerAscii('\xC4'), '\xC4');
+  EXPECT_EQ(platform::UpperAscii('z'), 'Z');
+  EXPECT_TRUE(platform::EqualsNoCase("Content-Length", "content-LENGTH"));
+  EXPECT_FALSE(platform::EqualsNoCase("ab", "abc"));
+  EXPECT_FALSE(platform::EqualsNoCase("\xC4", "\xE4"));  // not letters here, whatever the locale
+  EXPECT_TRUE(platform::StartsWithNoCase("HTTP://x", "http://"));
+  EXPECT_FALSE(platform::StartsWithNoCase("htt", "http"));
+  EXPECT_TRUE(platform::EndsWithNoCase("a.EXE /F", " /f"));
+  EXPECT_FALSE(platform::EndsWithNoCase("/f", " /f"));
+  struct Case { std::string_view in, chars, want; };
+  const Case cases[] = {{" \t a b \r\n", platform::kSpaceTabCrLf, "a b"}, {"  a\t ", " ", "a\t"},
+                        {"   ", " ", ""},                                 {"", " ", ""},
+                        {"xxaxx", "x", "a"},                               {"a", "", "a"}};
+  for (const auto& c : cases) EXPECT_EQ(platform::TrimAscii(c.in, c.chars), c.want) << c.in;
+}
+
+TEST(Text, Utf8IsDecodedStrictly) {
+  struct Case {
+    std::string_view bytes;
+    char32_t cp;
+    std::size_t length;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"A", U'A', 1, true},
+      {"\xC3\xA9", U'\u00E9', 2, true},
+      {"\xE4\xB8\xAD", U'\u4E2D', 3, true},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', 4, true},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
+      {"\xEF\xBF\xBE", U'\uFFFE', 3, true},  // a non-character is still UTF-8
+      // Bad: each takes its lead byte and the continuation bytes it announces, no more.
+      {"\x80", U'\uFFFD', 1, false},                  // stray continuation byte
+      {"\xC0\x80", U'\uFFFD', 1, false},              // overlong lead
+      {"\xC1\xBF", U'\uFFFD', 1, false},              // overlong lead
+      {"\xE0\x80\x80", U'\uFFFD', 3, false},          // overlong three-byte form
+      {"\xF0\x80\x80\x80", U'\uFFFD', 4, false},      // overlong four-byte form
+      {"\xED\xA0\x80", U'\uFFFD', 3, false},          // surrogate
+      {"\xF4\x90\x80\x80", U'\uFFFD', 4, false},      // past U+10FFFF
+      {"\xF5\x80\x80\x80", U'\uFFFD', 1, false},      // lead of nothing
+      {"\xFF", U'\uFFFD', 1, false},
+      {"\xE4\xB8" "A", U'\uFFFD', 2, false},          // cut off by a character
+      {"\xE4\xB8", U'\uFFFD', 2, false},              // cut off by the end
+      {"\xF0\x9F\x98", U'\uFFFD', 3, false},
+  };
+  for (const auto& c : cases) {
+    const platform::Utf8Char got = platform::DecodeUtf8(c.bytes, 0);
+    EXPECT_EQ(got.cp, c.cp) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(got.length, c.length) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(got.valid, c.valid) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(platform::IsValidUtf8(c.bytes), c.valid && got.length == c.bytes.size())
+        << testing::PrintToString(c.bytes);
+  }
+  // Decoding starts where asked.
+  EXPECT_EQ(platform::DecodeUtf8("a\xE4\xB8\xAD", 1).cp, U'\u4E2D');
+}
+
+TEST(Text, Utf8ValidationCoversTheWholeText) {
+  EXPECT_TRUE(platform::IsValidUtf8(""));
+  EXPECT_TRUE(platform::IsValidUtf8("plain ASCII, 中文 and \xF0\x9F\x98\x80"));
+  EXPECT_FALSE(platform::IsValidUtf8("good start, bad \xE4\xB8"));
+  EXPECT_FALSE(platform::IsValidUtf8(std::string_view("nul is fine \0 but not \xC0\x80", 27)));
+  EXPECT_TRUE(platform::IsValidUtf8(std::string_view("nul is fine \0", 13)));
 }
 
 TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {

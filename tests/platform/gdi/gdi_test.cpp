@@ -10,29 +10,15 @@
 #include <vector>
 
 #include "platform/base/reset.h"
+#include "platform/gdi/back_buffer.h"
 
 namespace {
 
 using platform::Surface;
 
-// A memory DC with its own bitmap, put back and freed at the end.
-struct MemDc {
-  HDC dc = nullptr;
-  HBITMAP bmp = nullptr, old = nullptr;
-  MemDc(int w, int h) {
-    dc = CreateCompatibleDC(nullptr);
-    bmp = CreateCompatibleBitmap(dc, w, h);
-    old = SelectObject(dc, bmp);
-  }
-  ~MemDc() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  MemDc(const MemDc&) = delete;
-  MemDc& operator=(const MemDc&) = delete;
-  Surface& S() const { return *platform::SurfaceOf(dc); }
-};
+using platform::BackBuffer;
+
+Surface& SurfaceOf(const BackBuffer& m) { return *platform::SurfaceOf(m.Dc()); }
 
 // Every pixel gets a distinct colour, so that a misplaced copy shows.
 void Paint(Surface& s, COLORREF base) {
@@ -78,62 +64,62 @@ TEST_F(GdiTest, BitBltCopiesTheOverlapOfBothSurfaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MemDc dst(7, 5), src(5, 4);
-    Paint(dst.S(), 0x100000);
-    Paint(src.S(), 0x200000);
-    std::vector<COLORREF> expected = Pixels(dst.S());
+    BackBuffer dst(nullptr, 7, 5), src(nullptr, 5, 4);
+    Paint(SurfaceOf(dst), 0x100000);
+    Paint(SurfaceOf(src), 0x200000);
+    std::vector<COLORREF> expected = Pixels(SurfaceOf(dst));
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 7; ++x) {
         const int sx = x - c.x + c.x1, sy = y - c.y + c.y1;
         if (x >= c.x && x < c.x + c.cx && y >= c.y && y < c.y + c.cy && sx >= 0 && sx < 5 && sy >= 0 && sy < 4)
-          expected[static_cast<std::size_t>(y * 7 + x)] = src.S().Pixel(sx, sy);
+          expected[static_cast<std::size_t>(y * 7 + x)] = SurfaceOf(src).Pixel(sx, sy);
       }
-    EXPECT_TRUE(BitBlt(dst.dc, c.x, c.y, c.cx, c.cy, src.dc, c.x1, c.y1, SRCCOPY));
-    EXPECT_EQ(Pixels(dst.S()), expected);
+    EXPECT_TRUE(BitBlt(dst.Dc(), c.x, c.y, c.cx, c.cy, src.Dc(), c.x1, c.y1, SRCCOPY));
+    EXPECT_EQ(Pixels(SurfaceOf(dst)), expected);
   }
 }
 
 // Large surfaces sit page-aligned, so small offsets put the destination just ahead of its
 // source modulo 4 KiB, where rows are copied from their end.
 TEST_F(GdiTest, BitBltOfLargeSurfacesCopiesEveryPixelAtAnyOffset) {
-  MemDc src(800, 60), dst(800, 60);
-  Paint(src.S(), 0);
+  BackBuffer src(nullptr, 800, 60), dst(nullptr, 800, 60);
+  Paint(SurfaceOf(src), 0);
   for (int x : {0, 1, 2, 3, 5, 17}) {
     SCOPED_TRACE(x);
-    dst.S().Fill(RGB(1, 1, 1));
-    ASSERT_TRUE(BitBlt(dst.dc, x, 0, 790, 60, src.dc, 0, 0, SRCCOPY));
+    SurfaceOf(dst).Fill(RGB(1, 1, 1));
+    ASSERT_TRUE(BitBlt(dst.Dc(), x, 0, 790, 60, src.Dc(), 0, 0, SRCCOPY));
     for (int y = 0; y < 60; ++y)
       for (int px = 0; px < 800; ++px) {
-        const COLORREF want = px >= x && px < x + 790 ? src.S().Pixel(px - x, y) : RGB(1, 1, 1);
-        ASSERT_EQ(dst.S().Pixel(px, y), want) << px << "," << y;
+        const COLORREF want = px >= x && px < x + 790 ? SurfaceOf(src).Pixel(px - x, y) : RGB(1, 1, 1);
+        ASSERT_EQ(SurfaceOf(dst).Pixel(px, y), want) << px << "," << y;
       }
   }
 }
 
 TEST_F(GdiTest, BitBltWithinOneSurfaceReadsBeforeItWrites) {
-  MemDc m(4, 6);
-  Paint(m.S(), 0);
-  const Surface before = m.S();
-  ASSERT_TRUE(BitBlt(m.dc, 1, 2, 3, 4, m.dc, 0, 0, SRCCOPY));  // down and right, overlapping
+  BackBuffer m(nullptr, 4, 6);
+  Paint(SurfaceOf(m), 0);
+  const Surface before = SurfaceOf(m);
+  ASSERT_TRUE(BitBlt(m.Dc(), 1, 2, 3, 4, m.Dc(), 0, 0, SRCCOPY));  // down and right, overlapping
   for (int y = 2; y < 6; ++y)
-    for (int x = 1; x < 4; ++x) EXPECT_EQ(m.S().Pixel(x, y), before.Pixel(x - 1, y - 2)) << x << "," << y;
-  ASSERT_TRUE(BitBlt(m.dc, 0, 0, 4, 4, m.dc, 0, 2, SRCCOPY));  // up
-  EXPECT_EQ(m.S().Pixel(2, 0), before.Pixel(1, 0));
+    for (int x = 1; x < 4; ++x) EXPECT_EQ(SurfaceOf(m).Pixel(x, y), before.Pixel(x - 1, y - 2)) << x << "," << y;
+  ASSERT_TRUE(BitBlt(m.Dc(), 0, 0, 4, 4, m.Dc(), 0, 2, SRCCOPY));  // up
+  EXPECT_EQ(SurfaceOf(m).Pixel(2, 0), before.Pixel(1, 0));
 }
 
 TEST_F(GdiTest, BitBltRefusesUnknownHandlesAndRops) {
-  MemDc m(2, 2);
-  EXPECT_FALSE(BitBlt(m.dc, 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
-  EXPECT_FALSE(BitBlt(m.dc, 0, 0, 2, 2, m.dc, 0, 0, 0x00EE0086));
+  BackBuffer m(nullptr, 2, 2);
+  EXPECT_FALSE(BitBlt(m.Dc(), 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
+  EXPECT_FALSE(BitBlt(m.Dc(), 0, 0, 2, 2, m.Dc(), 0, 0, 0x00EE0086));
 }
 
 TEST_F(GdiTest, SurfaceDcIsClippedToItsRegion) {
   auto window = std::make_shared<Surface>(10, 10);
   HRGN rgn = CreateRoundRectRgn(0, 0, 10, 10, 5, 5);
   HDC dc = platform::CreateSurfaceDC(window, rgn);
-  MemDc src(10, 10);
-  src.S().Fill(RGB(1, 2, 3));
-  ASSERT_TRUE(BitBlt(dc, 0, 0, 10, 10, src.dc, 0, 0, SRCCOPY));
+  BackBuffer src(nullptr, 10, 10);
+  SurfaceOf(src).Fill(RGB(1, 2, 3));
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 10, 10, src.Dc(), 0, 0, SRCCOPY));
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x)
       EXPECT_EQ(window->Pixel(x, y), PtInRegion(rgn, x, y) ? RGB(1, 2, 3) : 0u) << x << "," << y;
@@ -153,35 +139,35 @@ TEST_F(GdiTest, SurfaceDcIsClippedToItsRegion) {
 }
 
 TEST_F(GdiTest, SelectClipRgnClipsUntilRemoved) {
-  MemDc m(4, 4);
+  BackBuffer m(nullptr, 4, 4);
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   HRGN rgn = CreateRectRgn(1, 1, 3, 3);
-  EXPECT_EQ(SelectClipRgn(m.dc, rgn), 2);
+  EXPECT_EQ(SelectClipRgn(m.Dc(), rgn), 2);
   DeleteObject(rgn);  // the DC keeps its own copy
   RECT all{0, 0, 4, 4};
-  FillRect(m.dc, &all, blue);
+  FillRect(m.Dc(), &all, blue);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(m.S().Pixel(x, y), (x >= 1 && x < 3 && y >= 1 && y < 3) ? RGB(0, 0, 255) : 0u);
-  SelectClipRgn(m.dc, nullptr);
-  FillRect(m.dc, &all, blue);
-  EXPECT_EQ(m.S().Pixel(0, 0), RGB(0, 0, 255));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(SurfaceOf(m).Pixel(x, y), (x >= 1 && x < 3 && y >= 1 && y < 3) ? RGB(0, 0, 255) : 0u);
+  SelectClipRgn(m.Dc(), nullptr);
+  FillRect(m.Dc(), &all, blue);
+  EXPECT_EQ(SurfaceOf(m).Pixel(0, 0), RGB(0, 0, 255));
   DeleteObject(blue);
 }
 
 TEST_F(GdiTest, ExcludeClipRectTakesRectanglesOutOfTheClip) {
-  MemDc m(6, 4);
+  BackBuffer m(nullptr, 6, 4);
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
-  EXPECT_EQ(ExcludeClipRect(m.dc, 1, 1, 3, 3), 3);  // no clip yet: out of the whole surface
-  EXPECT_EQ(ExcludeClipRect(m.dc, 4, -5, 9, 2), 3);  // overhanging the surface
-  EXPECT_EQ(ExcludeClipRect(m.dc, 2, 2, 2, 9), 3);   // empty: nothing changes
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), 1, 1, 3, 3), 3);  // no clip yet: out of the whole surface
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), 4, -5, 9, 2), 3);  // overhanging the surface
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), 2, 2, 2, 9), 3);   // empty: nothing changes
   RECT all{0, 0, 6, 4};
-  FillRect(m.dc, &all, blue);
+  FillRect(m.Dc(), &all, blue);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) {
       const bool out = (x >= 1 && x < 3 && y >= 1 && y < 3) || (x >= 4 && y < 2);
-      EXPECT_EQ(m.S().Pixel(x, y), out ? 0u : RGB(0, 0, 255)) << x << "," << y;
+      EXPECT_EQ(SurfaceOf(m).Pixel(x, y), out ? 0u : RGB(0, 0, 255)) << x << "," << y;
     }
-  EXPECT_EQ(ExcludeClipRect(m.dc, -1, -1, 7, 5), 1);  // nothing left
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), -1, -1, 7, 5), 1);  // nothing left
   EXPECT_EQ(ExcludeClipRect(nullptr, 0, 0, 1, 1), 0);
   DeleteObject(blue);
 }
@@ -229,50 +215,50 @@ TEST_F(GdiTest, LargeRoundRegionIsACircle) {
 }
 
 TEST_F(GdiTest, StretchBltTakesTheNearestSourcePixel) {
-  MemDc src(2, 2), dst(4, 5);
-  src.S().SetPixel(0, 0, RGB(10, 0, 0));
-  src.S().SetPixel(1, 0, RGB(20, 0, 0));
-  src.S().SetPixel(0, 1, RGB(30, 0, 0));
-  src.S().SetPixel(1, 1, RGB(40, 0, 0));
-  SetStretchBltMode(dst.dc, COLORONCOLOR);
-  ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 5, src.dc, 0, 0, 2, 2, SRCCOPY));
+  BackBuffer src(nullptr, 2, 2), dst(nullptr, 4, 5);
+  SurfaceOf(src).SetPixel(0, 0, RGB(10, 0, 0));
+  SurfaceOf(src).SetPixel(1, 0, RGB(20, 0, 0));
+  SurfaceOf(src).SetPixel(0, 1, RGB(30, 0, 0));
+  SurfaceOf(src).SetPixel(1, 1, RGB(40, 0, 0));
+  SetStretchBltMode(dst.Dc(), COLORONCOLOR);
+  ASSERT_TRUE(StretchBlt(dst.Dc(), 0, 0, 4, 5, src.Dc(), 0, 0, 2, 2, SRCCOPY));
   const int rowOf[5] = {0, 0, 0, 1, 1};  // 2 rows over 5
   const int colOf[4] = {0, 0, 1, 1};
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.S().Pixel(x, y), src.S().Pixel(colOf[x], rowOf[y])) << x << "," << y;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(SurfaceOf(dst).Pixel(x, y), SurfaceOf(src).Pixel(colOf[x], rowOf[y])) << x << "," << y;
 }
 
 TEST_F(GdiTest, StretchBltKeepsItsMappingWhenClipped) {
-  MemDc src(1, 4), dst(1, 4);
-  for (int y = 0; y < 4; ++y) src.S().SetPixel(0, y, RGB(0, 0, static_cast<BYTE>(y + 1)));
+  BackBuffer src(nullptr, 1, 4), dst(nullptr, 1, 4);
+  for (int y = 0; y < 4; ++y) SurfaceOf(src).SetPixel(0, y, RGB(0, 0, static_cast<BYTE>(y + 1)));
   // Eight rows from 4, starting two rows above the surface: the visible rows are 2..5.
-  ASSERT_TRUE(StretchBlt(dst.dc, 0, -2, 1, 8, src.dc, 0, 0, 1, 4, SRCCOPY));
+  ASSERT_TRUE(StretchBlt(dst.Dc(), 0, -2, 1, 8, src.Dc(), 0, 0, 1, 4, SRCCOPY));
   const BYTE expected[4] = {2, 2, 3, 3};
-  for (int y = 0; y < 4; ++y) EXPECT_EQ(dst.S().Pixel(0, y), RGB(0, 0, expected[y])) << y;
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(SurfaceOf(dst).Pixel(0, y), RGB(0, 0, expected[y])) << y;
 }
 
 TEST_F(GdiTest, StretchBltWithoutExtentDrawsNothing) {
-  MemDc src(2, 2), dst(3, 3);
-  src.S().Fill(RGB(1, 1, 1));
+  BackBuffer src(nullptr, 2, 2), dst(nullptr, 3, 3);
+  SurfaceOf(src).Fill(RGB(1, 1, 1));
   const int extents[][4] = {{0, 3, 2, 2}, {3, 0, 2, 2}, {-3, 3, 2, 2}, {3, -3, 2, 2}, {3, 3, 0, 2}, {3, 3, 2, -2}};
-  for (const auto& e : extents) StretchBlt(dst.dc, 0, 0, e[0], e[1], src.dc, 0, 0, e[2], e[3], SRCCOPY);
-  EXPECT_EQ(Pixels(dst.S()), std::vector<COLORREF>(9, 0));
+  for (const auto& e : extents) StretchBlt(dst.Dc(), 0, 0, e[0], e[1], src.Dc(), 0, 0, e[2], e[3], SRCCOPY);
+  EXPECT_EQ(Pixels(SurfaceOf(dst)), std::vector<COLORREF>(9, 0));
 }
 
 TEST_F(GdiTest, TransparentBltSkipsTheKeyColour) {
   constexpr COLORREF kMagenta = RGB(255, 0, 255);
-  MemDc src(2, 1), dst(4, 2);
-  dst.S().Fill(RGB(7, 7, 7));
-  src.S().SetPixel(0, 0, kMagenta);
-  src.S().SetPixel(1, 0, RGB(0, 200, 0));
-  ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 2, 1, kMagenta));
+  BackBuffer src(nullptr, 2, 1), dst(nullptr, 4, 2);
+  SurfaceOf(dst).Fill(RGB(7, 7, 7));
+  SurfaceOf(src).SetPixel(0, 0, kMagenta);
+  SurfaceOf(src).SetPixel(1, 0, RGB(0, 200, 0));
+  ASSERT_TRUE(TransparentBlt(dst.Dc(), 0, 0, 4, 2, src.Dc(), 0, 0, 2, 1, kMagenta));
   for (int y = 0; y < 2; ++y) {
-    EXPECT_EQ(dst.S().Pixel(0, y), RGB(7, 7, 7));
-    EXPECT_EQ(dst.S().Pixel(1, y), RGB(7, 7, 7));
-    EXPECT_EQ(dst.S().Pixel(2, y), RGB(0, 200, 0));
-    EXPECT_EQ(dst.S().Pixel(3, y), RGB(0, 200, 0));
+    EXPECT_EQ(SurfaceOf(dst).Pixel(0, y), RGB(7, 7, 7));
+    EXPECT_EQ(SurfaceOf(dst).Pixel(1, y), RGB(7, 7, 7));
+    EXPECT_EQ(SurfaceOf(dst).Pixel(2, y), RGB(0, 200, 0));
+    EXPECT_EQ(SurfaceOf(dst).Pixel(3, y), RGB(0, 200, 0));
   }
-  EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, 0, 2, src.dc, 0, 0, 2, 1, kMagenta));
+  EXPECT_FALSE(TransparentBlt(dst.Dc(), 0, 0, 0, 2, src.Dc(), 0, 0, 2, 1, kMagenta));
 }
 
 // A skin piece drawn straight onto a rounded window: the key, the region and the source's
@@ -283,15 +269,15 @@ TEST_F(GdiTest, TransparentBltOntoAWindowKeepsToItsRegion) {
   window->Fill(kPaper);
   HRGN rgn = CreateRoundRectRgn(0, 0, 6, 6, 4, 4);
   HDC dc = platform::CreateSurfaceDC(window, rgn);
-  MemDc src(4, 6);
-  Paint(src.S(), RGB(0, 100, 0));
-  src.S().SetPixel(2, 3, kMagenta);
+  BackBuffer src(nullptr, 4, 6);
+  Paint(SurfaceOf(src), RGB(0, 100, 0));
+  SurfaceOf(src).SetPixel(2, 3, kMagenta);
   // Six columns asked of a four-column source starting at its second: the last two have none.
-  ASSERT_TRUE(TransparentBlt(dc, 0, 0, 6, 6, src.dc, 1, 0, 6, 6, kMagenta));
+  ASSERT_TRUE(TransparentBlt(dc, 0, 0, 6, 6, src.Dc(), 1, 0, 6, 6, kMagenta));
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 6; ++x) {
       const bool drawn = PtInRegion(rgn, x, y) && x + 1 < 4 && !(x == 1 && y == 3);
-      EXPECT_EQ(window->Pixel(x, y), drawn ? src.S().Pixel(x + 1, y) : kPaper) << x << "," << y;
+      EXPECT_EQ(window->Pixel(x, y), drawn ? SurfaceOf(src).Pixel(x + 1, y) : kPaper) << x << "," << y;
     }
   DeleteDC(dc);
   DeleteObject(rgn);
@@ -371,6 +357,48 @@ TEST_F(GdiTest, CountersFollowCreationAndDeletion) {
   DeleteDC(dc);
 }
 
+TEST_F(GdiTest, BackBufferResizesAndReleasesInOrder) {
+  BackBuffer b(nullptr);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b.Bitmap(), nullptr) << "no bitmap before the first size";
+  EXPECT_EQ(platform::LiveGdiObjects().dcs, start_.dcs + 1);
+  b.Resize(nullptr, 3, 2);
+  HBITMAP first = b.Bitmap();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(SurfaceOf(b).Width(), 3);
+  b.Resize(nullptr, 5, 4);
+  EXPECT_NE(b.Bitmap(), first);
+  EXPECT_EQ(SurfaceOf(b).Width(), 5);
+  EXPECT_EQ(b.Height(), 4);
+  EXPECT_EQ(platform::LiveGdiObjects().bitmaps, start_.bitmaps + 1) << "the old bitmap is deleted";
+  b.Resize(nullptr, -1, 4);  // refused by the platform: the buffer keeps its bitmap
+  EXPECT_EQ(SurfaceOf(b).Width(), 5);
+
+  // The font it was given is deselected on release, so its owner can delete it then.
+  HFONT font = CreateFontA(-12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  b.SelectFont(font);
+  EXPECT_FALSE(DeleteObject(font)) << "still selected";
+  b.Release();
+  EXPECT_FALSE(b);
+  EXPECT_EQ(b.Dc(), nullptr);
+  EXPECT_TRUE(DeleteObject(font));
+  b.Release();  // nothing more to free
+}
+
+TEST_F(GdiTest, BackBufferMovesItsObjectsAndFreesThemOnce) {
+  BackBuffer a(nullptr, 2, 2);
+  HDC dc = a.Dc();
+  BackBuffer b(std::move(a));
+  EXPECT_FALSE(a);  // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
+  EXPECT_EQ(b.Dc(), dc);
+  BackBuffer c(nullptr, 4, 4);
+  c = std::move(b);  // c's own objects are freed first
+  EXPECT_EQ(c.Dc(), dc);
+  EXPECT_EQ(platform::LiveGdiObjects().dcs, start_.dcs + 1);
+  EXPECT_EQ(platform::LiveGdiObjects().bitmaps, start_.bitmaps + 1);
+  BackBuffer{};  // an empty one frees nothing
+}
+
 TEST(GdiResetTest, ResetDropsWhatATestLeaked) {
   platform::ResetPlatform();
   HDC dc = CreateCompatibleDC(nullptr);
@@ -385,29 +413,60 @@ TEST(GdiResetTest, ResetDropsWhatATestLeaked) {
 }
 
 TEST_F(GdiTest, FillRectPaintsTheBrushColourWithinTheSurface) {
-  MemDc m(4, 3);
+  BackBuffer m(nullptr, 4, 3);
   HBRUSH plain = CreateSolidBrush(RGB(0, 0, 255));
   HBRUSH system = CreateSolidBrush(0x80000000u | COLOR_BTNFACE);
   RECT r{-5, 1, 2, 9};
-  EXPECT_TRUE(FillRect(m.dc, &r, plain));
+  EXPECT_TRUE(FillRect(m.Dc(), &r, plain));
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(m.S().Pixel(x, y), (y >= 1 && x < 2) ? RGB(0, 0, 255) : 0u);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(SurfaceOf(m).Pixel(x, y), (y >= 1 && x < 2) ? RGB(0, 0, 255) : 0u);
   RECT one{3, 0, 4, 1};
-  FillRect(m.dc, &one, system);
-  EXPECT_EQ(m.S().Pixel(3, 0), GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(FillRect(m.dc, &one, nullptr), 0);
+  FillRect(m.Dc(), &one, system);
+  EXPECT_EQ(SurfaceOf(m).Pixel(3, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(FillRect(m.Dc(), &one, nullptr), 0);
   DeleteObject(plain);
   DeleteObject(system);
 }
 
 TEST_F(GdiTest, PixelsAndCaps) {
-  MemDc m(2, 2);
-  EXPECT_EQ(SetPixel(m.dc, 1, 0, RGB(5, 6, 7)), RGB(5, 6, 7));
-  EXPECT_EQ(GetPixel(m.dc, 1, 0), RGB(5, 6, 7));
-  EXPECT_EQ(GetPixel(m.dc, 2, 0), CLR_INVALID);
-  EXPECT_EQ(SetPixel(m.dc, -1, 0, 0), CLR_INVALID);
-  EXPECT_EQ(GetDeviceCaps(m.dc, LOGPIXELSY), 96);
+  BackBuffer m(nullptr, 2, 2);
+  EXPECT_EQ(SetPixel(m.Dc(), 1, 0, RGB(5, 6, 7)), RGB(5, 6, 7));
+  EXPECT_EQ(GetPixel(m.Dc(), 1, 0), RGB(5, 6, 7));
+  EXPECT_EQ(GetPixel(m.Dc(), 2, 0), CLR_INVALID);
+  EXPECT_EQ(SetPixel(m.Dc(), -1, 0, 0), CLR_INVALID);
+  EXPECT_EQ(GetDeviceCaps(m.Dc(), LOGPIXELSY), 96);
   EXPECT_NE(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
+}
+
+// One translation for forms, controls and brushes: with the top bit set, the rest of the
+// value is the GetSysColor index; an index the table does not have gives 0.
+TEST(TranslateColorTest, SystemColoursAreLookedUpByTheValueWithoutItsTopBit) {
+  struct Case { OLE_COLOR in; COLORREF want; };
+  const Case cases[] = {
+      {0x80000005u, RGB(255, 255, 255)},  // window background
+      {0x80000008u, RGB(0, 0, 0)},        // window text
+      {0x8000000Fu, RGB(212, 208, 200)},  // button face
+      {0x8000000Du, RGB(10, 36, 106)},    // highlight
+      {0x8000001Eu, RGB(236, 233, 216)},  // the table's last entry
+      {0x8000001Fu, 0},                   // one past it
+      {0x80010005u, 0},                   // not index 5: the upper bits belong to the index
+      {0xFF000005u, 0},
+      {0x002E2E2Eu, RGB(0x2E, 0x2E, 0x2E)},
+      {0x00B6F8u, 0x00B6F8u},
+      {0x7FFFFFFFu, 0x7FFFFFFFu},  // without the top bit the value is its own colour
+  };
+  for (const auto& c : cases) EXPECT_EQ(TranslateColor(c.in), c.want) << std::hex << c.in;
+}
+
+TEST_F(GdiTest, BrushesAndPixelsOfSystemColoursUseTheSameTranslation) {
+  BackBuffer m(nullptr, 2, 1);
+  EXPECT_EQ(SetPixel(m.Dc(), 0, 0, 0x80000005u), RGB(255, 255, 255));
+  EXPECT_EQ(SetPixel(m.Dc(), 1, 0, 0x80010005u), RGB(0, 0, 0));
+  HBRUSH brush = CreateSolidBrush(0x8000000Fu);
+  const RECT all{0, 0, 2, 1};
+  FillRect(m.Dc(), &all, brush);
+  EXPECT_EQ(GetPixel(m.Dc(), 1, 0), RGB(212, 208, 200));
+  DeleteObject(brush);
 }
 
 TEST(SurfaceTest, ResizeKeepsTheOverlap) {
@@ -445,17 +504,17 @@ TEST(SurfaceTest, SavedPngReadsBackEqual) {
 }
 
 TEST_F(GdiTest, DrawLogHasOneLinePerCallWhenOn) {
-  MemDc a(16, 48), b(16, 16);
-  BitBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 32, SRCCOPY);
+  BackBuffer a(nullptr, 16, 48), b(nullptr, 16, 16);
+  BitBlt(b.Dc(), 0, 0, 16, 16, a.Dc(), 0, 32, SRCCOPY);
   EXPECT_TRUE(platform::DrawLog().empty());
   platform::EnableDrawLog(true);
-  BitBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 32, SRCCOPY);
-  StretchBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 0, 16, 16, SRCCOPY);
-  SetTextColor(b.dc, RGB(255, 255, 255));
+  BitBlt(b.Dc(), 0, 0, 16, 16, a.Dc(), 0, 32, SRCCOPY);
+  StretchBlt(b.Dc(), 0, 0, 16, 16, a.Dc(), 0, 0, 16, 16, SRCCOPY);
+  SetTextColor(b.Dc(), RGB(255, 255, 255));
   RECT rc{4, 0, 200, 20};
-  DrawTextA(b.dc, "caption", -1, &rc, DT_SINGLELINE | DT_VCENTER);
+  DrawTextA(b.Dc(), "caption", -1, &rc, DT_SINGLELINE | DT_VCENTER);
   platform::EnableDrawLog(false);
-  BitBlt(b.dc, 0, 0, 16, 16, a.dc, 0, 32, SRCCOPY);
+  BitBlt(b.Dc(), 0, 0, 16, 16, a.Dc(), 0, 32, SRCCOPY);
   const std::vector<std::string> expected = {
       "BitBlt 0,0 16x16 <- 0,32",
       "StretchBlt 0,0 16x16 <- 0,0 16x16",
@@ -481,13 +540,13 @@ class DrawTextTest : public GdiTest {
     GdiTest::TearDown();
   }
   // Draws on a fresh paper-white surface and gives the pixels.
-  int Draw(MemDc& m, const char* text, RECT rc, UINT format, HFONT font = nullptr) {
-    m.S().Fill(kPaper);
-    HFONT old = SelectObject(m.dc, font ? font : font_);
-    SetTextColor(m.dc, kInk);
-    SetBkMode(m.dc, TRANSPARENT);
-    int h = DrawTextA(m.dc, text, -1, &rc, format);
-    SelectObject(m.dc, old);
+  int Draw(BackBuffer& m, const char* text, RECT rc, UINT format, HFONT font = nullptr) {
+    SurfaceOf(m).Fill(kPaper);
+    HFONT old = SelectObject(m.Dc(), font ? font : font_);
+    SetTextColor(m.Dc(), kInk);
+    SetBkMode(m.Dc(), TRANSPARENT);
+    int h = DrawTextA(m.Dc(), text, -1, &rc, format);
+    SelectObject(m.Dc(), old);
     return h;
   }
   // The inked bounding box, or an empty one.
@@ -508,11 +567,11 @@ class DrawTextTest : public GdiTest {
 };
 
 TEST_F(DrawTextTest, InkStaysInsideTheRectangleInTheTextColour) {
-  MemDc m(120, 40);
+  BackBuffer m(nullptr, 120, 40);
   const RECT rc{10, 5, 50, 25};
   Draw(m, "WWWW中文中文 clipped", rc, DT_SINGLELINE | DT_VCENTER);
-  EXPECT_TRUE(HasInk(m.S()));
-  const RECT ink = Ink(m.S());
+  EXPECT_TRUE(HasInk(SurfaceOf(m)));
+  const RECT ink = Ink(SurfaceOf(m));
   EXPECT_GE(ink.left, rc.left);
   EXPECT_GE(ink.top, rc.top);
   EXPECT_LE(ink.right, rc.right);
@@ -521,14 +580,14 @@ TEST_F(DrawTextTest, InkStaysInsideTheRectangleInTheTextColour) {
 }
 
 TEST_F(DrawTextTest, AlignmentMovesTheInk) {
-  MemDc m(200, 30);
+  BackBuffer m(nullptr, 200, 30);
   const RECT rc{0, 0, 200, 30};
   Draw(m, "中文", rc, DT_SINGLELINE);
-  const RECT left = Ink(m.S());
+  const RECT left = Ink(SurfaceOf(m));
   Draw(m, "中文", rc, DT_SINGLELINE | DT_CENTER);
-  const RECT center = Ink(m.S());
+  const RECT center = Ink(SurfaceOf(m));
   Draw(m, "中文", rc, DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
-  const RECT right = Ink(m.S());
+  const RECT right = Ink(SurfaceOf(m));
   EXPECT_LT(left.left, 5);
   EXPECT_NEAR((center.left + center.right) / 2, 100, 3);
   EXPECT_GT(right.right, 195);
@@ -536,7 +595,7 @@ TEST_F(DrawTextTest, AlignmentMovesTheInk) {
 }
 
 TEST_F(DrawTextTest, HeightFollowsTheFont) {
-  MemDc m(100, 60);
+  BackBuffer m(nullptr, 100, 60);
   HFONT big = CreateFontA(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
   const int small = Draw(m, "Ag", {0, 0, 100, 60}, DT_SINGLELINE);
   const int large = Draw(m, "Ag", {0, 0, 100, 60}, DT_SINGLELINE, big);
@@ -549,38 +608,38 @@ TEST_F(DrawTextTest, HeightFollowsTheFont) {
 }
 
 TEST_F(DrawTextTest, AmpersandIsAPrefixUnlessNoPrefix) {
-  MemDc a(80, 20), b(80, 20);
+  BackBuffer a(nullptr, 80, 20), b(nullptr, 80, 20);
   const RECT rc{0, 0, 80, 20};
   Draw(a, "A&&B", rc, DT_SINGLELINE);
   Draw(b, "A&B", rc, DT_SINGLELINE | DT_NOPREFIX);
-  EXPECT_EQ(Pixels(a.S()), Pixels(b.S()));
+  EXPECT_EQ(Pixels(SurfaceOf(a)), Pixels(SurfaceOf(b)));
   Draw(a, "&AB", rc, DT_SINGLELINE);
   Draw(b, "AB", rc, DT_SINGLELINE);
-  EXPECT_NE(Pixels(a.S()), Pixels(b.S()));  // the underline under A
-  EXPECT_GT(Ink(a.S()).bottom, Ink(b.S()).bottom);
+  EXPECT_NE(Pixels(SurfaceOf(a)), Pixels(SurfaceOf(b)));  // the underline under A
+  EXPECT_GT(Ink(SurfaceOf(a)).bottom, Ink(SurfaceOf(b)).bottom);
 }
 
 TEST_F(DrawTextTest, EndEllipsisFitsTheRoom) {
-  MemDc m(200, 20);
+  BackBuffer m(nullptr, 200, 20);
   Draw(m, "ABCDEFGHIJKLMNOP", {0, 0, 200, 20}, DT_SINGLELINE);
-  const RECT full = Ink(m.S());
+  const RECT full = Ink(SurfaceOf(m));
   Draw(m, "ABCDEFGHIJKLMNOP", {0, 0, 40, 20}, DT_SINGLELINE | DT_END_ELLIPSIS);
-  const RECT cut = Ink(m.S());
+  const RECT cut = Ink(SurfaceOf(m));
   EXPECT_GT(full.right, 40);
   EXPECT_LE(cut.right, 40);
 }
 
 TEST_F(DrawTextTest, OpaqueModeFillsBehindTheText) {
-  MemDc m(60, 20);
-  m.S().Fill(kPaper);
-  SetBkColor(m.dc, RGB(0, 0, 90));
-  SetTextColor(m.dc, kInk);
-  HFONT old = SelectObject(m.dc, font_);
+  BackBuffer m(nullptr, 60, 20);
+  SurfaceOf(m).Fill(kPaper);
+  SetBkColor(m.Dc(), RGB(0, 0, 90));
+  SetTextColor(m.Dc(), kInk);
+  HFONT old = SelectObject(m.Dc(), font_);
   RECT rc{0, 0, 60, 20};
-  DrawTextA(m.dc, "ab", -1, &rc, DT_SINGLELINE);
-  SelectObject(m.dc, old);
-  EXPECT_EQ(m.S().Pixel(0, 0), RGB(0, 0, 90));
-  EXPECT_EQ(m.S().Pixel(59, 0), kPaper);  // only the text's own box
+  DrawTextA(m.Dc(), "ab", -1, &rc, DT_SINGLELINE);
+  SelectObject(m.Dc(), old);
+  EXPECT_EQ(SurfaceOf(m).Pixel(0, 0), RGB(0, 0, 90));
+  EXPECT_EQ(SurfaceOf(m).Pixel(59, 0), kPaper);  // only the text's own box
 }
 
 TEST_F(DrawTextTest, WorksOnAWindowSurfaceWithinItsRegion) {
@@ -635,7 +694,7 @@ TEST_F(TextExtentTest, WidthGrowsWithTheTextAndHeightIsTheFontsCell) {
   EXPECT_GT(Extent("中文").cx, Extent("ab").cx);
   EXPECT_EQ(Extent("中").cx, 12);
   // The height is the line height DrawText steps by.
-  MemDc m(100, 40);
+  BackBuffer m(nullptr, 100, 40);
   EXPECT_EQ(LineHeight(), Draw(m, "Ag", {0, 0, 100, 40}, DT_SINGLELINE));
 }
 
@@ -693,7 +752,7 @@ TEST_F(TextExtentTest, CalcRectFitsTheLinesAndDrawsNothing) {
       {"&ab", 200, DT_SINGLELINE, 1, "ab"},
       {"&ab", 200, DT_SINGLELINE | DT_NOPREFIX, 1, "&ab"},
   };
-  MemDc m(60, 20);
+  BackBuffer m(nullptr, 60, 20);
   platform::EnableDrawLog(true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -705,7 +764,7 @@ TEST_F(TextExtentTest, CalcRectFitsTheLinesAndDrawsNothing) {
     SelectObject(dc, old);
     DeleteDC(dc);
     EXPECT_EQ(rc, (RECT{5, 7, 5 + Extent(c.widest).cx, 7 + c.lines * h}));
-    EXPECT_FALSE(HasInk(m.S()));
+    EXPECT_FALSE(HasInk(SurfaceOf(m)));
   }
   RECT rc{5, 7, 50, 50};
   EXPECT_EQ(Draw(m, "", rc, DT_WORDBREAK | DT_CALCRECT), 0);
@@ -730,24 +789,24 @@ TEST_F(TextExtentTest, WordBreakDrawsLineUnderLineWithinTheRectangle) {
       {"ab 中文\nxy", 100, 3 * h, DT_LEFT, {"ab 中文", "xy"}, 2},
       {"abcdefghijkl mn", 3 * w, 3 * h, DT_LEFT, {"abcdefghijkl", "mn"}, 2},  // cut, not split
   };
-  MemDc got(120, 80), want(120, 80);
+  BackBuffer got(nullptr, 120, 80), want(nullptr, 120, 80);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const RECT rc{4, 6, 4 + c.width, 6 + c.height};
     EXPECT_EQ(Draw(got, c.text, rc, c.align | DT_WORDBREAK), c.total * h);
-    want.S().Fill(kPaper);
-    HFONT old = SelectObject(want.dc, font_);
-    SetTextColor(want.dc, kInk);
-    SetBkMode(want.dc, TRANSPARENT);
+    SurfaceOf(want).Fill(kPaper);
+    HFONT old = SelectObject(want.Dc(), font_);
+    SetTextColor(want.Dc(), kInk);
+    SetBkMode(want.Dc(), TRANSPARENT);
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       const int top = rc.top + static_cast<int>(i) * h;
       RECT line{rc.left, top, rc.right, std::min<LONG>(rc.bottom, top + h)};
-      DrawTextA(want.dc, c.lines[i].c_str(), -1, &line, c.align | DT_SINGLELINE);
+      DrawTextA(want.Dc(), c.lines[i].c_str(), -1, &line, c.align | DT_SINGLELINE);
     }
-    SelectObject(want.dc, old);
-    EXPECT_TRUE(HasInk(got.S()));
-    EXPECT_EQ(Pixels(got.S()), Pixels(want.S()));
-    const RECT ink = Ink(got.S());
+    SelectObject(want.Dc(), old);
+    EXPECT_TRUE(HasInk(SurfaceOf(got)));
+    EXPECT_EQ(Pixels(SurfaceOf(got)), Pixels(SurfaceOf(want)));
+    const RECT ink = Ink(SurfaceOf(got));
     EXPECT_GE(ink.left, rc.left);
     EXPECT_LE(ink.right, rc.right);
     EXPECT_LE(ink.bottom, rc.bottom);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/base/text.h"
 #include "platform/ini/ini.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/write_limit.h"
 
 namespace {
 
@@ -154,6 +159,43 @@ TEST_F(IniFileTest, WritesCreateReplaceAndAppendInCp936) {
 
   // A file that cannot be created is a failure.
   EXPECT_FALSE(WritePrivateProfileStringA("a", "b", "c", ProgramPath("no/such/dir/x.ini").string()));
+}
+
+TEST_F(IniFileTest, AWriteCutShortLeavesTheOldFileWhole) {
+  // A full disk part of the way through the new file.
+  const std::string old = "[BaseInfo]\r\nVersion=1.1\r\nRecordUpdateDate=20240101\r\n" + std::string(4000, ';') + "\r\n";
+  WriteProgramFile("update.ini", old);
+  const std::string file = ProgramPath("update.ini").string();
+  {
+    testsupport::WriteLimit limit(1024);
+    EXPECT_FALSE(WritePrivateProfileStringA("BaseInfo", "RecordUpdateDate", "20240202", file));
+  }
+  EXPECT_EQ(ReadProgramFile("update.ini"), old);
+  for (const auto& entry : std::filesystem::directory_iterator(programFolder)) {
+    EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "update.ini") << entry.path();
+  }
+  EXPECT_TRUE(WritePrivateProfileStringA("BaseInfo", "RecordUpdateDate", "20240202", file));
+  EXPECT_EQ(GetPrivateProfileIntA("BaseInfo", "RecordUpdateDate", 0, file), 20240202u);
+}
+
+TEST_F(IniFileTest, AFifoInPlaceOfTheProfileIsNoProfile) {
+  std::filesystem::create_directories(ProgramPath("zephskin"));
+  const std::string fifo = ProgramPath("zephskin/Config.ini").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  std::string buffer(16, ' ');
+  DWORD length = 0;
+  UINT number = 0;
+  BOOL written = TRUE;
+  // Returns at once with the default instead of waiting for a writer.
+  EXPECT_TRUE(testsupport::ReturnsWithoutBlockingOn(fifo, [&] {
+    length = GetPrivateProfileStringA("Version", "Version", "none", buffer, 16, File());
+    number = GetPrivateProfileIntA("Version", "Version", 3, File());
+    written = WritePrivateProfileStringA("Version", "Version", "1", File());
+  }));
+  EXPECT_EQ(length, 4u);
+  EXPECT_EQ(number, 3u);
+  // Nor is it replaced by a file that would lose what it stood for.
+  EXPECT_FALSE(written);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Files the programs replace and files they read from their folder.
+//
+// A replacement is written under a scratch name beside its target, flushed to disk, renamed
+// over the target, and the folder is flushed too: a kill, a full disk or a power cut leaves
+// either the old file or the new one, never a cut one. Scratch files carry a name of their
+// own (IsScratchFileName) and hold a lock while in use, so the programs recognise and
+// remove the ones a killed run left behind without touching one that is being written.
+//
+// Paths use "/" separators. Failure is a value; nothing here throws.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A new version of one file, written piece by piece. Destroying it uncommitted removes the
+// scratch file and leaves the target as it was.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string target);
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  // Creates the scratch file beside the target (stale scratch files of that folder are
+  // removed first, once per folder and run). False when the folder refuses it.
+  bool Open();
+  // Appends bytes to the scratch file; false (and every later call fails) on any error.
+  bool Write(const void* data, std::size_t size);
+  bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  // Flushes the data, renames the scratch file over the target and flushes the folder.
+  // True only when the target now holds exactly what was written.
+  bool Commit();
+  // Drops the scratch file; the target stays as it was.
+  void Abandon();
+
+  // The scratch file while open, -1 otherwise (for writers that stream into it).
+  int fd() const { return fd_; }
+  const std::string& scratchPath() const { return scratch_; }
+
+ private:
+  std::string target_;
+  std::string scratch_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Replaces path's contents with bytes as one step (see above).
+bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// Whether a file name (without folder) is one of the programs' scratch files.
+bool IsScratchFileName(std::string_view name);
+// Removes the programs' scratch files in folder that no running writer holds. Returns how
+// many were removed.
+std::size_t RemoveStaleScratchFiles(const std::string& folder);
+
+// Opens path for reading only when it is a regular file, without ever blocking on a FIFO or
+// a device; -1 otherwise. The descriptor is blocking and close-on-exec.
+int OpenRegularFile(const std::string& path);
+// The whole of a regular file of at most maxBytes, or false (missing, not a regular file,
+// larger than maxBytes, or unreadable).
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::size_t maxBytes = std::size_t{64} << 20);
+
+// Tests watch the durability steps of a replacement: "sync" (the scratch file), "rename"
+// (scratch -> target, path is the target) and "sync-folder". Empty to stop watching.
+void SetFileReplaceObserver(std::function<void(std::string_view step, const std::string& path)> observer);
+
+}  // namespace platform

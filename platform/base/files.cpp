@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -218,18 +219,34 @@ bool IsScratchFileName(std::string_view name) {
   return true;
 }
 
+bool IsEarlierScratchFileName(std::string_view name) {
+  if (name == "zeph.ini.new" || name == "zephplaylist.xml.saving") return true;
+  constexpr std::string_view kDownload = ".download-";
+  if (!name.starts_with(kDownload)) return false;
+  name.remove_prefix(kDownload.size());
+  const std::size_t dash = name.find('-');
+  const auto digits = [](std::string_view t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
+}
+
 std::size_t RemoveStaleScratchFiles(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return 0;
   const int dirFd = ::dirfd(dir);
   std::size_t removed = 0;
   while (const dirent* entry = ::readdir(dir)) {
-    if (!IsScratchFileName(entry->d_name)) continue;
+    const bool earlier = IsEarlierScratchFileName(entry->d_name);
+    if (!earlier && !IsScratchFileName(entry->d_name)) continue;
     const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {}, named {};
+    // Earlier builds took no lock: their files count as stale only once nothing could
+    // still be writing them.
+    const bool settled = !earlier || (::fstat(fd, &opened) == 0 && opened.st_mtime < ::time(nullptr) - 3600);
     // Free of a writer's lock and still the file of that name: nobody can be writing it.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    if (settled && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named) &&
         ::unlinkat(dirFd, entry->d_name, 0) == 0) {
       ++removed;

@@ -52,8 +52,11 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Whether a file name (without folder) is one of the programs' scratch files.
 bool IsScratchFileName(std::string_view name);
-// Removes the programs' scratch files in folder that no running writer holds. Returns how
-// many were removed.
+// Whether it is a scratch file of the programs' earlier builds, which named them
+// ".download-<pid>-<n>", "zeph.ini.new" and "zephplaylist.xml.saving" and held no lock.
+bool IsEarlierScratchFileName(std::string_view name);
+// Removes the programs' scratch files in folder that no running writer holds, and those of
+// earlier builds once they are an hour old. Returns how many were removed.
 std::size_t RemoveStaleScratchFiles(const std::string& folder);
 
 // Opens path for reading only when it is a regular file, without ever blocking on a FIFO or

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,6 +149,24 @@ TEST_F(FilesTest, AStartUpSweepRemovesWhatAKilledRunLeft) {
   Write(".zeph-scratch.43.8.playlist.xml", "cut");
   EXPECT_EQ(platform::RemoveStaleScratchFiles(dir_.string()), 2u);
   EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(FilesTest, ScratchFilesOfEarlierBuildsGoOnceTheyAreAnHourOld) {
+  const char* earlier[] = {".download-4242-1", "zeph.ini.new", "zephplaylist.xml.saving"};
+  for (const char* name : earlier) {
+    EXPECT_TRUE(platform::IsEarlierScratchFileName(name)) << name;
+    Write(name, "left by a killed run");
+  }
+  for (const char* name : {".download-x-1", ".download-12", "other.ini.new", "list.xml.saving"}) {
+    EXPECT_FALSE(platform::IsEarlierScratchFileName(name)) << name;
+  }
+  // Fresh: an earlier build may still be writing them.
+  EXPECT_EQ(platform::RemoveStaleScratchFiles(dir_.string()), 0u);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name : earlier) fs::last_write_time(dir_ / name, old);
+  Write("zeph.ini", "kept");
+  EXPECT_EQ(platform::RemoveStaleScratchFiles(dir_.string()), 3u);
+  EXPECT_EQ(Names(), std::vector<std::string>{"zeph.ini"});
 }
 
 TEST_F(FilesTest, OnlyRegularFilesAreOpenedForReading) {

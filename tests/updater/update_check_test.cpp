@@ -76,6 +76,9 @@ TEST_F(UpdateCheckTest, QuietRuns) {
        "[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2026/12/8\r\nRecordUpdateDate=1\r\n"},
       {"description missing, other version recorded", 404, "", "[BaseInfo]\r\nVersion=3.0\r\n"},
       {"description answers 500", 500, kDescription, "[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2026/1/1\r\n"},
+      // Past what a description can be: treated as a failed download, never written.
+      {"description too large", 200, kDescription + std::string(4u << 20, ';'),
+       "[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2026/1/1\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
 #include "updater/SFProgressBar.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/pictures/pictures.h"
 #include "updater/bar_layout.h"
 
@@ -45,7 +48,7 @@ void SFProgressBar::UserControl_InitProperties() {
   m_Min = kDefMin;
   m_Max = kDefMax;
   m_Value = kDefValue;
-  DrawBar();
+  DrawBar(true);
 }
 
 void SFProgressBar::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
@@ -56,7 +59,7 @@ void SFProgressBar::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
   m_Min = r.min;
   m_Max = r.max;
   m_Value = r.value;
-  DrawBar();
+  DrawBar(true);
 }
 
 void SFProgressBar::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
@@ -71,19 +74,24 @@ void SFProgressBar::UserControl_Resize() {
   const bool containerOff =
       Sited() && Extender().Parent().ScaleToPixels(Extender().Height()) != kHeightTwips / 15.0;
   if (Height() != kHeightTwips || containerOff) Height(kHeightTwips);
-  if (m_Max != 0) DrawBar();
+  if (m_Max != 0) DrawBar(true);
 }
 
 void SFProgressBar::UserControl_Paint() {
-  if (m_Max != 0) DrawBar();
+  if (m_Max != 0) DrawBar(true);
 }
 
-void SFProgressBar::DrawBar() {
+void SFProgressBar::DrawBar(bool always) {
   if (!hWnd() || !m_Parts) return;
   const int width = static_cast<int>(ScaleWidth());
-  for (const BarCopy& c : LayoutBar(width, m_Min, m_Max, m_Value)) {
+  std::vector<BarCopy> layout = LayoutBar(width, m_Min, m_Max, m_Value);
+  // A download sets the value after every block, while the picture changes only when the
+  // boundary moves by a pixel: the same layout over the same pixels is left as it is.
+  if (!always && layout == m_Drawn) return;
+  for (const BarCopy& c : layout) {
     PaintPicture(m_Parts, c.dstX, 0, c.dstWidth, kPartsHeight, c.srcX, 0, c.srcWidth, kPartsHeight);
   }
+  m_Drawn = std::move(layout);
 }
 
 }  // namespace Update

@@ -127,7 +127,7 @@ class UpdateServer {
   std::vector<std::string> Environment() const { return {"ZEPH_SERVER_URL=" + Url(), "ZEPH_PROBE_URL=" + Url() + "/"}; }
 
  private:
-  static constexpr std::size_t kBlock = 64u << 10;
+  static constexpr std::size_t kBlock = 1u << 20;
   static constexpr char kScript[] = "#!/bin/sh\nexit 0\n";
 
   // The package from offset on: the script at its start, filler after.

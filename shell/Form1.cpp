@@ -90,6 +90,7 @@ Form1::Form1() : Form("Form1") {
   tip.BackStyle(0);
   tip.ForeColor(0x00FFFF);
 
+  InitChrome();
   BindEvents();
 }
 
@@ -121,6 +122,7 @@ void Form1::BindEvents() {
   SFPlayList1->MouseMove = [this](int Button, int Shift, float X, float Y) {
     SFPlayList1_MouseMove(Button, Shift, X, Y);
   };
+  BindChromeEvents();
 }
 
 void Form1::Form1_Form_Load() {
@@ -313,6 +315,8 @@ void Form1::Button2_Click(int Index) {
       break;
     default: break;
   }
+  // After the switch: a tab strip that cannot be drawn must not keep the pane from changing.
+  Draw(chrome_layout::TabClick(Index));
 }
 
 // ---- the play list ----

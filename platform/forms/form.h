@@ -82,11 +82,12 @@ class Form : public Container {
 
   ::forms::Picture Icon() const { return icon_; }
   void Icon(::forms::Picture icon) { icon_ = std::move(icon); }
-  // 0 default, 6-9 sizing cursors, 99 custom (MouseIcon).
+  // 0 default, 6-9 sizing cursors, 99 custom (MouseIcon). The window shows it (see
+  // platform::CurrentCursor).
   int MousePointer() const { return mousePointer_; }
-  void MousePointer(int pointer) { mousePointer_ = pointer; }
+  void MousePointer(int pointer);
   ::forms::Picture MouseIcon() const { return mouseIcon_; }
-  void MouseIcon(::forms::Picture icon) { mouseIcon_ = std::move(icon); }
+  void MouseIcon(::forms::Picture icon);
 
   // Design properties. BorderStyle: 0 none, 1 fixed single, 2 sizable (default), 3 fixed
   // dialog, 4 fixed tool window, 5 sizable tool window.
@@ -94,7 +95,8 @@ class Form : public Container {
   void BorderStyle(int style);
   bool ShowInTaskbar() const { return showInTaskbar_; }
   void ShowInTaskbar(bool show);
-  // 0 manual, 2 centre of the screen, 3 system default; applied when the form loads.
+  // 0 manual, 1 centre of the owner it is first shown with (of the screen until then),
+  // 2 centre of the screen, 3 system default; applied when the form loads.
   int StartUpPosition() const { return startUpPosition_; }
   void StartUpPosition(int pos) { startUpPosition_ = pos; }
 
@@ -205,6 +207,7 @@ struct PopupRecord {
   std::vector<std::string> items;  // captions of the visible items, top to bottom ("-" separators)
   std::vector<bool> enabled;       // per item in items
   std::string chosen;              // caption clicked, "" when none
+  POINT at{};                      // where it popped up, in screen pixels
 };
 const std::vector<PopupRecord>& PopupLog();
 

@@ -190,9 +190,60 @@ void InjectWheel(int x, int y, int delta);
 // Moves the cursor off every window: a tracked window gets its WM_MOUSELEAVE.
 void InjectMouseLeaveAll();
 
+// Cursors as plain values. A window asks for a cursor shape (the forms' MousePointer
+// values: 0 default arrow, 6-9 sizing cursors, 99 its own image); the cursor shown is that
+// of the capture window, else of the window under the pointer. A display shows it.
+struct CursorShape {
+  int shape = 0;
+  std::shared_ptr<Surface> image;  // shape 99 only
+};
+void SetWindowCursor(HWND hWnd, CursorShape cursor);
+CursorShape GetWindowCursor(HWND hWnd);
+CursorShape CurrentCursor();
+
+// The taskbar's buttons: one for each visible top-level window that asks for one
+// (WS_EX_APPWINDOW, or no tool window). Its menu offers the system commands the window's
+// style allows: SC_MINIMIZE with WS_MINIMIZEBOX, SC_RESTORE and SC_CLOSE with WS_SYSMENU.
+bool HasTaskbarButton(HWND hWnd);
+std::vector<WPARAM> TaskbarButtonCommands(HWND hWnd);
+// Chooses a command from a window's taskbar-button menu: WM_SYSCOMMAND goes through the
+// window's procedure chain. FALSE (nothing sent) when the menu has no such item.
+BOOL InjectTaskbarCommand(HWND hWnd, WPARAM command);
+
 // The surface of a window's client area, for tests (save as PNG, read pixels).
 std::shared_ptr<Surface> WindowSurface(HWND hWnd);
 int WindowCount();
+
+// ---- what a display needs ----
+// A display backend mirrors the windows on a real screen and runs the programs' loop in
+// its own. Without one (tests, no display) RunMessageLoop runs the loop here.
+class DisplayHost {
+ public:
+  virtual ~DisplayHost() = default;
+  // Runs until QuitLoop; dispatches through DoEvents whenever MsUntilDue says so.
+  virtual void RunLoop() = 0;
+  virtual void QuitLoop() = 0;
+};
+void SetDisplayHost(DisplayHost* host);  // null: none
+// When the windows module next has work: 0 when messages or paints wait, else the
+// milliseconds until the next timer, or -1 when no timer is armed.
+long long MsUntilDue();
+// Grows with every change to what the windows show (pixels, placement, visibility,
+// regions, titles), so that a display presents only when something changed.
+std::uint64_t PresentGeneration();
+// The top-level windows, bottom of the z-order first.
+std::vector<HWND> TopLevelWindows();
+// A window's children, bottom of the z-order first.
+std::vector<HWND> ChildWindows(HWND hWnd);
+
+// How composed pixels are laid out: as surfaces hold them (0x00BBGGRR), or as X and cairo
+// take them (0x00RRGGBB).
+enum class PixelLayout { Colorref, Xrgb };
+// The window as the screen shows it: its surface with its visible children drawn over it
+// (bottom of the z-order first), each clipped to its parent's client area and to its own
+// region. `pixels` holds height rows of `stride` pixels; the window's part that does not
+// fit is left out. False for no window.
+bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout);
 
 // What a window procedure sees of the windows module's state, for tests.
 struct WindowInfo {
@@ -204,6 +255,8 @@ struct WindowInfo {
   COLORREF layeredKey = 0;
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
+  bool minimized = false, maximized = false;
+  HRGN region = nullptr;  // owned by the window: look, never free
 };
 WindowInfo GetWindowInfo(HWND hWnd);
 

@@ -155,6 +155,15 @@ TEST_F(YijianTest, CloseButtonFramesFollowTheMouse) {
 TEST_F(YijianTest, AnyButtonOnTheSurfaceDragsTheWindowWithItsOwnCursor) {
   yijian& book = Open();
   EXPECT_EQ(book.MousePointer(), forms::vbDefault);
+  // Its own pointer picture: a 32-px icon, partly transparent.
+  ASSERT_TRUE(book.MouseIcon());
+  EXPECT_EQ(book.MouseIcon()->Type(), vbPicTypeIcon);
+  const platform::IconImage* cursor = platform::GetIconImage(book.MouseIcon()->Icon());
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->pixels->Width(), 32);
+  EXPECT_EQ(cursor->pixels->Height(), 32);
+  EXPECT_EQ(cursor->alpha.front(), 0);
+  EXPECT_EQ(cursor->alpha[16 * 32 + 16], 255);
   for (const int button : {1, 2}) {
     SCOPED_TRACE(button);
     const RECT before = platform::GetWindowInfo(book.hWnd()).rect;

@@ -182,6 +182,13 @@ TEST_F(TanTest, ANewWindowRequestClosesThePopUpOnceTheRequestReturned) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(TanTest, AFramesCloseLinkStartsTheSlide) {
+  platform::SetScreenSize(1024, 768);
+  class tan& popup = Open(Sized("300", "250", "<iframe src=\"close://frame\"></iframe>"));
+  EXPECT_TRUE(popup.Timer2.Enabled());
+  ExpectRect(popup, 15360 - 4640, 11520 - 4400, 4500, 3750);  // the page itself completed
+}
+
 TEST_F(TanTest, OtherNavigationsAreLeftAlone) {
   class tan& popup = Open(Sized("300", "250"));
   Server().WriteFile("next.html", Page(""));

@@ -18,7 +18,8 @@ constexpr resources::Rgb kRim{0x1F, 0x1F, 0x1F};
 // Distance to the arrow: two crossing shafts with a head at each of their four ends.
 double ArrowSdf(double x, double y) {
   const double u = x - kCentre, v = y - kCentre;
-  double d = std::min(resources::RoundRectSdf(u, v, -9, -1.5, 9, 1.5, 0), resources::RoundRectSdf(u, v, -1.5, -9, 1.5, 9, 0));
+  double d =
+      std::min(resources::RoundRectSdf(u, v, -9, -1.5, 9, 1.5, 0), resources::RoundRectSdf(u, v, -1.5, -9, 1.5, 9, 0));
   const double heads[4][3][2] = {{{0, -14}, {-5, -8}, {5, -8}},
                                  {{0, 14}, {5, 8}, {-5, 8}},
                                  {{-14, 0}, {-8, 5}, {-8, -5}},

@@ -84,7 +84,8 @@ class ExitTest : public testsupport::PlatformFixture {
   }
 
   void ZephIni(const std::string& setting) {
-    WriteProgramFile("zeph.ini", platform::Utf8ToAnsi("[CONFIG]\nurl=" + Server().Url() + "\nname=影视盒子\n" + setting));
+    WriteProgramFile("zeph.ini",
+                     platform::Utf8ToAnsi("[CONFIG]\nurl=" + Server().Url() + "\nname=影视盒子\n" + setting));
   }
 
   // The main window shown with one group in its play list, the corner pop-up open, and
@@ -222,8 +223,7 @@ TEST_F(ExitTest, WithTheExitPageOnExitClosesTheWindowsAndShowsTheExitPage) {
   Choose(form, "退出程序");
 
   EXPECT_EQ(Record(), (std::vector<std::string>{"unload Form1 [saved, no icon]", "unload tan [saved, no icon]",
-                                                "unload Form2 [saved, no icon]",
-                                                "exit page /kolt/zephad/tui/?id=1"}));
+                                                "unload Form2 [saved, no icon]", "exit page /kolt/zephad/tui/?id=1"}));
   EXPECT_NE(ReadProgramFile("zephskin/zephplaylist.xml").find("第一集"), std::string::npos);
   EXPECT_FALSE(forms::Ended());
   ASSERT_TRUE(forms::IsLoaded<tui>());

@@ -126,7 +126,9 @@ TEST_F(YijianTest, PaintsItsTitleBarCloseButtonAndCaption) {
 TEST_F(YijianTest, CloseButtonFramesFollowTheMouse) {
   yijian& book = Open();
   const POINT button = Screen(book, 481 + 16, 20), bar = Screen(book, 200, 20), off = Screen(book, 600, 20);
-  const auto frameShown = [&](int frame) { return At(book, 481 + 2, 20) == PictureAt(book.Image4, frame * 32 + 2, 20); };
+  const auto frameShown = [&](int frame) {
+    return At(book, 481 + 2, 20) == PictureAt(book.Image4, frame * 32 + 2, 20);
+  };
   platform::InjectMouseMove(button.x, button.y);
   EXPECT_TRUE(frameShown(1));
   // Leaving across the window's edge leaves the hover frame.

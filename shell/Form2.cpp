@@ -7,6 +7,7 @@
 #include "shell/tan.h"
 #include "shell/trace.h"
 #include "shell/tui.h"
+#include "shell/yijian.h"
 #include "common/配置信息.h"
 #include "shell/托盘气泡_主程序.h"
 
@@ -50,6 +51,8 @@ void Form2::Form2_close_Click() {
     trace::Line("Form2: exit through the exit page");
     forms::Unload<Form1>();
     forms::Unload<class tan>();
+    // Owned by the main window, the guest book goes with it, as the system's owned windows do.
+    forms::Unload<yijian>();
     forms::Unload(*this);
     tui::Open(baseUrl);
     return;

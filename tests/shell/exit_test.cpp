@@ -21,6 +21,7 @@
 #include "shell/Form2.h"
 #include "shell/tan.h"
 #include "shell/tui.h"
+#include "shell/yijian.h"
 #include "shell/托盘气泡_主程序.h"
 #include "tests/support/platform_fixture.h"
 
@@ -243,7 +244,14 @@ TEST_F(ExitTest, ExitPageWithoutTheCornerPopUpStillShows) {
   ZephIni("[tui]\ntui=1\n");
   Form1& form = forms::Get<Form1>();
   form.Show();
+  // The guest book, owned by the main window, goes with it.
+  WriteProgramFile("zephskin/html/gbook.html", "<html><head><title>请稍候</title></head></html>");
+  form.ListWeb.Navigate("gbook://");
+  ASSERT_TRUE(forms::IsLoaded<yijian>());
   Choose(form, "退出程序");
+  EXPECT_FALSE(forms::IsLoaded<yijian>());
+  platform::AdvanceTime(6000);
+  EXPECT_FALSE(forms::IsLoaded<Form1>());
   EXPECT_FALSE(forms::IsLoaded<class tan>());
   EXPECT_FALSE(forms::IsLoaded<Form1>());
   EXPECT_FALSE(forms::IsLoaded<Form2>());

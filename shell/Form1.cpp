@@ -90,6 +90,7 @@ Form1::Form1() : Form("Form1") {
   tip.BackStyle(0);
   tip.ForeColor(0x00FFFF);
 
+  InitChrome();
   BindEvents();
 }
 
@@ -121,6 +122,7 @@ void Form1::BindEvents() {
   SFPlayList1->MouseMove = [this](int Button, int Shift, float X, float Y) {
     SFPlayList1_MouseMove(Button, Shift, X, Y);
   };
+  BindChromeEvents();
 }
 
 void Form1::Form1_Form_Load() {
@@ -163,7 +165,10 @@ void Form1::ReadSettings() {
               " tui=" + tuichu.Caption() + " huangchong=" + huangchong.Caption() + " da=" + da.Caption());
 }
 
-void Form1::LoadPlayList(const std::string& path) { playlist_file::LoadPlayList(*SFPlayList1, path); }
+void Form1::LoadPlayList(const std::string& path) {
+  const SFPlayList::Batch batch(*SFPlayList1);
+  playlist_file::LoadPlayList(*SFPlayList1, path);
+}
 
 bool Form1::SavePlayList(const std::string& path) { return playlist_file::SavePlayList(*SFPlayList1, path); }
 
@@ -236,6 +241,7 @@ void Form1::ListWeb_BeforeNavigate2(std::string& URL, bool& Cancel) {
     Button2_Click(0);
   }
   // The navigation was cancelled, so the view still holds the page the link was on.
+  const SFPlayList::Batch batch(*SFPlayList1);
   play_links::HarvestInto(*SFPlayList1, ListWeb.Document().get(), URL, dizhi.Caption());
 }
 
@@ -309,6 +315,8 @@ void Form1::Button2_Click(int Index) {
       break;
     default: break;
   }
+  // After the switch: a tab strip that cannot be drawn must not keep the pane from changing.
+  Draw(chrome_layout::TabClick(Index));
 }
 
 // ---- the play list ----

@@ -11,10 +11,10 @@ class yijian : public forms::Form {
 
   // The compiled-in pictures of the window: title-bar middle and left end, the close
   // button's three frames side by side, and the window's own cursor.
-  static constexpr int kTitleMiddleId = 104;
-  static constexpr int kTitleLeftId = 105;
-  static constexpr int kCloseStripId = 106;
-  static constexpr int kCursorId = 107;
+  static constexpr int kTitleMiddleId = 113;
+  static constexpr int kTitleLeftId = 114;
+  static constexpr int kCloseStripId = 115;
+  static constexpr int kCursorId = 116;
 
   void Form_Load() override;
   void Form_Resize() override;

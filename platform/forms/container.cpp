@@ -371,6 +371,19 @@ void Container::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+std::string ToolTipAtCursor() {
+  POINT pt{};
+  GetCursorPos(&pt);
+  const HWND hWnd = GetCapture() ? GetCapture() : WindowFromPoint(pt);
+  Container* c = detail::ContainerOf(hWnd);
+  if (!c) return {};
+  POINT client = pt;
+  ScreenToClient(hWnd, &client);
+  if (const Control* hit = c->ControlAt(client)) return hit->ToolTipText();
+  if (const auto* box = dynamic_cast<const Control*>(c)) return box->ToolTipText();
+  return {};
+}
+
 // ---- Control ----
 
 Control::Control(Container* parent, std::string name, int index) : Component(parent, std::move(name)), index_(index) {

@@ -114,6 +114,9 @@ class Container {
 
   // Controls in z-order, back to front (windowless controls paint and hit in this order).
   const std::vector<Control*>& Controls() const { return controls_; }
+  // The topmost windowless control that takes the mouse at a point of the client area
+  // (pixels), or null.
+  Control* ControlAt(POINT px) const { return HitControl(px); }
 
   // ---- for the runtime's units and for control authors ----
   void AddComponent(Component* c);
@@ -284,5 +287,9 @@ class WindowedControl : public Control {
   WNDPROC proc_;
   HWND hwnd_ = nullptr;
 };
+
+// The tooltip a display shows at the pointer: that of the topmost windowless control under
+// it, else that of the picture box under it; "" when there is none.
+std::string ToolTipAtCursor();
 
 }  // namespace forms

@@ -177,7 +177,20 @@ Form* PictureBox::ParentForm() { return Parent().ParentForm(); }
 
 bool PictureBox::EventsEnabled() { return Parent().EventsEnabled(); }
 
-void PictureBox::Created() { AttachWindow(hWnd()); }
+void PictureBox::Created() {
+  AttachWindow(hWnd());
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
+
+void PictureBox::MousePointer(int pointer) {
+  mousePointer_ = pointer;
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
+
+void PictureBox::MouseIcon(::forms::Picture icon) {
+  mouseIcon_ = std::move(icon);
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
 
 void PictureBox::Realize() {
   WindowedControl::Realize();

@@ -130,6 +130,11 @@ class PictureBox : public WindowedControl, public Container {
   void Realize() override;
   int BorderStyle() const { return borderStyle_; }  // kept as designed; panes are flat
   void BorderStyle(int b) { borderStyle_ = b; }
+  // The cursor over the box, as a form's.
+  int MousePointer() const { return mousePointer_; }
+  void MousePointer(int pointer);
+  ::forms::Picture MouseIcon() const { return mouseIcon_; }
+  void MouseIcon(::forms::Picture icon);
 
   std::function<void()> Paint;
   std::function<void()> Resize;
@@ -147,6 +152,8 @@ class PictureBox : public WindowedControl, public Container {
 
  private:
   int borderStyle_ = 0;
+  int mousePointer_ = 0;
+  ::forms::Picture mouseIcon_;
 };
 
 // A timer: raises Timer every Interval milliseconds while Enabled. Interval 0 or

@@ -191,6 +191,16 @@ void Form::ApplyStyles() {
   SetWindowLongA(h, GWL_EXSTYLE, ex);
 }
 
+void Form::MousePointer(int pointer) {
+  mousePointer_ = pointer;
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
+
+void Form::MouseIcon(::forms::Picture icon) {
+  mouseIcon_ = std::move(icon);
+  ShowCursorOf(hWnd(), mousePointer_, mouseIcon_);
+}
+
 void Form::ZOrder(int position) {
   if (position == 0 && hWnd()) BringWindowToTop(hWnd());
 }

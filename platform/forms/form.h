@@ -82,11 +82,12 @@ class Form : public Container {
 
   ::forms::Picture Icon() const { return icon_; }
   void Icon(::forms::Picture icon) { icon_ = std::move(icon); }
-  // 0 default, 6-9 sizing cursors, 99 custom (MouseIcon).
+  // 0 default, 6-9 sizing cursors, 99 custom (MouseIcon). The window shows it (see
+  // platform::CurrentCursor).
   int MousePointer() const { return mousePointer_; }
-  void MousePointer(int pointer) { mousePointer_ = pointer; }
+  void MousePointer(int pointer);
   ::forms::Picture MouseIcon() const { return mouseIcon_; }
-  void MouseIcon(::forms::Picture icon) { mouseIcon_ = std::move(icon); }
+  void MouseIcon(::forms::Picture icon);
 
   // Design properties. BorderStyle: 0 none, 1 fixed single, 2 sizable (default), 3 fixed
   // dialog, 4 fixed tool window, 5 sizable tool window.

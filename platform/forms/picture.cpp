@@ -1,8 +1,12 @@
 // The runtime's view of a picture: its bitmap and size, and drawing it onto a DC.
 #include "platform/forms/picture.h"
 
+#include <utility>
+
+#include "platform/forms/runtime.h"
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/pictures.h"
+#include "platform/windows/windows.h"
 
 namespace forms {
 
@@ -28,6 +32,13 @@ BOOL DrawPicture(HDC dst, const Picture& picture, int x, int y, int width, int h
   SelectObject(src, old);
   DeleteDC(src);
   return ok;
+}
+
+void ShowCursorOf(HWND hWnd, int mousePointer, const Picture& mouseIcon) {
+  if (!hWnd) return;
+  platform::CursorShape cursor{mousePointer, nullptr};
+  if (mousePointer == vbCustom && mouseIcon) cursor.image = mouseIcon->Pixels();
+  platform::SetWindowCursor(hWnd, std::move(cursor));
 }
 
 }  // namespace forms

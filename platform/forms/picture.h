@@ -16,6 +16,9 @@ SIZE PicturePixels(const Picture& picture);
 
 // Copies a picture's source rectangle into a destination rectangle of a DC, stretched when
 // the sizes differ. Returns FALSE (drawing nothing) for no picture.
+// Tells a window which cursor to show: a MousePointer value and, for vbCustom, the icon.
+void ShowCursorOf(HWND hWnd, int mousePointer, const Picture& mouseIcon);
+
 BOOL DrawPicture(HDC dst, const Picture& picture, int x, int y, int width, int height, int srcX, int srcY,
                  int srcWidth, int srcHeight, DWORD rop);
 

@@ -168,16 +168,31 @@ int LiveIcons() { return static_cast<int>(S().icons.size()); }
 
 HICON ExtractIconA(const void*, const char* path, UINT index) {
   using namespace platform;
-  // One .ico file holds one icon. A file that is no icon file gives 0 too, so that the
-  // caller can tell it from a real handle.
+  // One .ico file holds one icon. As on the real platform, a readable file that is no icon
+  // file at all gives 1, which is no handle; a missing file or an icon file without a
+  // usable image gives 0.
   if (!path || index != 0) return nullptr;
   std::string file = platform::LocalPath(path);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) file = AnsiToUtf8(file);
   std::vector<unsigned char> bytes;
+  if (!ReadFile(file, &bytes)) return nullptr;
+  const bool iconFile = bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
+  if (!iconFile) return reinterpret_cast<HICON>(std::uintptr_t{1});
   IconImage image;
-  if (!ReadFile(file, &bytes) || !pictures::DecodeIco(bytes.data(), bytes.size(), &image)) return nullptr;
+  if (!pictures::DecodeIco(bytes.data(), bytes.size(), &image)) return nullptr;
   return AddIcon(std::move(image));
 }
 
 BOOL DestroyIcon(HICON icon) { return platform::S().icons.erase(reinterpret_cast<std::uintptr_t>(icon)) ? TRUE : FALSE; }
+
+std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, platform::PicturePtr* picture) {
+  if (!picture) return E_INVALIDARG;
+  *picture = nullptr;
+  if (!desc || desc->picType != PICTYPE_ICON || !desc->hicon) return E_INVALIDARG;
+  std::shared_ptr<platform::Picture> p(new platform::Picture);
+  p->icon_ = desc->hicon;
+  p->ownIcon_ = own != FALSE;
+  *picture = std::move(p);
+  return S_OK;
+}

@@ -17,10 +17,27 @@ inline constexpr int vbResBitmap = 0;
 inline constexpr int vbResIcon = 1;
 
 // Icons (shell32/user32 vocabulary). The path is in the ANSI code page; a UTF-8 path that
-// names an existing file is taken as it is. Index 0 is the file's icon; 0 when the file
-// holds none or is no icon file.
+// names an existing file is taken as it is. Index 0 is the file's icon; 0 when the file is
+// missing or holds none; 1 (no handle) when it exists but is no icon file.
 HICON ExtractIconA(const void* hInst, const char* path, UINT index);
 BOOL DestroyIcon(HICON icon);
+
+// OleCreatePictureIndirect's description of an icon picture. The handle is pointer-sized
+// here; cbSizeofstruct is the caller's own record length and is not checked.
+inline constexpr UINT PICTYPE_ICON = 3;
+struct PICTDESC {
+  UINT cbSizeofstruct = 0;
+  UINT picType = 0;
+  HICON hicon = nullptr;
+  DWORD unused = 0;  // a palette handle's place in a bitmap description
+};
+inline constexpr std::int32_t S_OK = 0;
+inline constexpr std::int32_t E_INVALIDARG = static_cast<std::int32_t>(0x80070057u);
+
+namespace platform {
+class Picture;
+}  // namespace platform
+std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, std::shared_ptr<platform::Picture>* picture);
 
 namespace platform {
 
@@ -48,6 +65,7 @@ class Picture {
   std::shared_ptr<Surface> Pixels() const;
 
  private:
+  friend std::int32_t(::OleCreatePictureIndirect)(const PICTDESC*, BOOL, std::shared_ptr<Picture>*);
   Picture() = default;
   HBITMAP bitmap_ = nullptr;
   HICON icon_ = nullptr;
@@ -88,3 +106,9 @@ const IconImage* GetIconImage(HICON icon);
 int LiveIcons();
 
 }  // namespace platform
+
+// Makes an icon picture (IID_IPicture); with own, releasing it destroys the icon. Like the
+// platform it takes any handle it is given without looking at it (a handle that names no
+// icon gives a picture without pixels); E_INVALIDARG, and no picture, for another type or
+// a null handle.
+std::int32_t OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, platform::PicturePtr* picture);

@@ -254,3 +254,21 @@ void InjectMouseLeaveAll() {
 }
 
 }  // namespace platform
+
+void platform::SetWindowCursor(HWND hWnd, CursorShape cursor) {
+  Window* w = Find(hWnd);
+  if (!w) return;
+  w->cursorShape = cursor.shape;
+  w->cursorImage = cursor.shape == 99 ? std::move(cursor.image) : nullptr;
+}
+
+platform::CursorShape platform::GetWindowCursor(HWND hWnd) {
+  Window* w = Find(hWnd);
+  if (!w) return {};
+  return CursorShape{w->cursorShape, w->cursorImage};
+}
+
+platform::CursorShape platform::CurrentCursor() {
+  if (MoveLoopActive()) return {};
+  return GetWindowCursor(Target(S().cursor));
+}

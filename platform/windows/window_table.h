@@ -28,6 +28,8 @@ struct Window {
   COLORREF layeredKey = 0;
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
+  int cursorShape = 0;
+  std::shared_ptr<Surface> cursorImage;
   std::shared_ptr<Surface> surface;
   bool invalid = false;
   RECT invalidRect{};

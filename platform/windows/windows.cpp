@@ -570,6 +570,29 @@ void SetTaskbar(bool present, RECT rect) {
                               rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr);
 }
 
+bool HasTaskbarButton(HWND hWnd) {
+  Window* w = Find(hWnd);
+  if (!w || Find(w->parent) || !w->visible || w->handle == S().taskbar) return false;
+  return (w->exStyle & WS_EX_APPWINDOW) != 0 || (w->exStyle & WS_EX_TOOLWINDOW) == 0;
+}
+
+std::vector<WPARAM> TaskbarButtonCommands(HWND hWnd) {
+  std::vector<WPARAM> items;
+  if (!HasTaskbarButton(hWnd)) return items;
+  const LONG_PTR style = Find(hWnd)->style;
+  if (style & WS_SYSMENU) items.push_back(SC_RESTORE);
+  if (style & WS_MINIMIZEBOX) items.push_back(SC_MINIMIZE);
+  if (style & WS_SYSMENU) items.push_back(SC_CLOSE);
+  return items;
+}
+
+BOOL InjectTaskbarCommand(HWND hWnd, WPARAM command) {
+  const auto items = TaskbarButtonCommands(hWnd);
+  if (std::find(items.begin(), items.end(), command) == items.end()) return FALSE;
+  SendMessageA(hWnd, WM_SYSCOMMAND, command, 0);
+  return TRUE;
+}
+
 std::shared_ptr<Surface> WindowSurface(HWND hWnd) {
   Window* w = Find(hWnd);
   return w ? w->surface : nullptr;

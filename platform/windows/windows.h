@@ -190,6 +190,26 @@ void InjectWheel(int x, int y, int delta);
 // Moves the cursor off every window: a tracked window gets its WM_MOUSELEAVE.
 void InjectMouseLeaveAll();
 
+// Cursors as plain values. A window asks for a cursor shape (the forms' MousePointer
+// values: 0 default arrow, 6-9 sizing cursors, 99 its own image); the cursor shown is that
+// of the capture window, else of the window under the pointer. A display shows it.
+struct CursorShape {
+  int shape = 0;
+  std::shared_ptr<Surface> image;  // shape 99 only
+};
+void SetWindowCursor(HWND hWnd, CursorShape cursor);
+CursorShape GetWindowCursor(HWND hWnd);
+CursorShape CurrentCursor();
+
+// The taskbar's buttons: one for each visible top-level window that asks for one
+// (WS_EX_APPWINDOW, or no tool window). Its menu offers the system commands the window's
+// style allows: SC_MINIMIZE with WS_MINIMIZEBOX, SC_RESTORE and SC_CLOSE with WS_SYSMENU.
+bool HasTaskbarButton(HWND hWnd);
+std::vector<WPARAM> TaskbarButtonCommands(HWND hWnd);
+// Chooses a command from a window's taskbar-button menu: WM_SYSCOMMAND goes through the
+// window's procedure chain. FALSE (nothing sent) when the menu has no such item.
+BOOL InjectTaskbarCommand(HWND hWnd, WPARAM command);
+
 // The surface of a window's client area, for tests (save as PNG, read pixels).
 std::shared_ptr<Surface> WindowSurface(HWND hWnd);
 int WindowCount();

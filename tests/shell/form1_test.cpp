@@ -11,6 +11,7 @@
 #include "shell/Form1.h"
 #include "shell/托盘气泡_主程序.h"
 #include "shell/无边框窗体最大化.h"
+#include "shell/状态栏.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -104,7 +105,8 @@ TEST_F(Form1Test, TrayIconIsAddedBeforeTheTitleIsRead) {
   EXPECT_EQ(calls[0].data.szInfo[0], '\0');  // adding shows no balloon
   EXPECT_EQ(form.Caption(), "影视盒子");
   EXPECT_TRUE(托盘气泡::TrayIconPresent());
-  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(form.hWnd(), GWL_WNDPROC)), &托盘气泡::TrayWndProc);
+  // The tray link sits in the chain; the taskbar link, installed after it, is outermost.
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(form.hWnd(), GWL_WNDPROC)), &状态栏::TaskbarWndProc);
 }
 
 TEST(MaximisedSize, ScreenLessTaskbarInPixels) {

@@ -299,15 +299,49 @@ TEST_F(PicturesTest, ExtractIconReadsPngImagesAndAnsiPaths) {
   DestroyIcon(icon);
 }
 
-TEST_F(PicturesTest, ExtractIconGivesZeroForAFileWithoutIcons) {
+TEST_F(PicturesTest, ExtractIconGivesZeroForAFileWithoutIconsAndOneForNoIconFile) {
   Bytes none{0, 0, 1, 0, 0, 0};
   Bytes cut = Ico({{32, 24, DibIcon(32, RGB(9, 8, 7), Corner)}});
   cut.resize(cut.size() - 40);
   EXPECT_EQ(ExtractIconA(nullptr, Write("none.ico", none).c_str(), 0), nullptr);
   EXPECT_EQ(ExtractIconA(nullptr, Write("cut.ico", cut).c_str(), 0), nullptr);
-  EXPECT_EQ(ExtractIconA(nullptr, Write("pic.ico", Jpeg(4, 4, Halves)).c_str(), 0), nullptr);
+  // As on the real platform: a readable file that is no icon file gives 1, no handle.
+  HICON notIcon = ExtractIconA(nullptr, Write("pic.ico", Jpeg(4, 4, Halves)).c_str(), 0);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(notIcon), 1u);
+  EXPECT_EQ(platform::GetIconImage(notIcon), nullptr);
+  EXPECT_EQ(DestroyIcon(notIcon), FALSE);
   EXPECT_EQ(ExtractIconA(nullptr, (dir_ / "absent.ico").string().c_str(), 0), nullptr);
   EXPECT_EQ(ExtractIconA(nullptr, nullptr, 0), nullptr);
+}
+
+TEST_F(PicturesTest, OleCreatePictureIndirectMakesAnIconPicture) {
+  const std::string path = Write("o.ico", Ico({{32, 24, DibIcon(32, RGB(9, 8, 7), Nowhere)}}));
+  HICON icon = ExtractIconA(nullptr, path.c_str(), 0);
+  ASSERT_NE(icon, nullptr);
+  PICTDESC desc{16, PICTYPE_ICON, icon, 0};
+  PicturePtr picture;
+  ASSERT_EQ(OleCreatePictureIndirect(&desc, TRUE, &picture), S_OK);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Type(), vbPicTypeIcon);
+  EXPECT_EQ(picture->Icon(), icon);
+  picture.reset();  // owned: the icon goes with it
+  EXPECT_EQ(platform::GetIconImage(icon), nullptr);
+
+  // The handle is not looked at: 1, ExtractIconA's answer for no icon file, makes a
+  // picture without pixels.
+  PICTDESC bogus{16, PICTYPE_ICON, reinterpret_cast<HICON>(std::uintptr_t{1}), 0};
+  PicturePtr odd;
+  ASSERT_EQ(OleCreatePictureIndirect(&bogus, TRUE, &odd), S_OK);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->Pixels(), nullptr);
+  EXPECT_EQ(odd->PixelWidth(), 0);
+  odd.reset();
+  PicturePtr none;
+  PICTDESC null{16, PICTYPE_ICON, nullptr, 0};
+  EXPECT_EQ(OleCreatePictureIndirect(&null, TRUE, &none), E_INVALIDARG);
+  EXPECT_EQ(none, nullptr);
+  PICTDESC bitmap{16, vbPicTypeBitmap, icon, 0};
+  EXPECT_EQ(OleCreatePictureIndirect(&bitmap, TRUE, &none), E_INVALIDARG);
 }
 
 TEST_F(PicturesTest, IconPictureOwnsItsIconWhenAsked) {

@@ -339,3 +339,53 @@ TEST_F(MoveLoop, WithoutAButtonHeldOrWhenMaximisedNothingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, TheCursorShownIsThatOfTheCaptureElseOfTheWindowUnderThePointer) {
+  HWND back = Top(0, 0, 400, 300);
+  HWND child = Child(back, 10, 10, 50, 50);
+  platform::SetWindowCursor(back, {9, nullptr});
+  auto image = std::make_shared<platform::Surface>(32, 32);
+  platform::SetWindowCursor(child, {99, image});
+  platform::InjectMouseMove(200, 200);
+  EXPECT_EQ(platform::CurrentCursor().shape, 9);
+  EXPECT_EQ(platform::CurrentCursor().image, nullptr);
+  platform::InjectMouseMove(20, 20);
+  EXPECT_EQ(platform::CurrentCursor().shape, 99);
+  EXPECT_EQ(platform::CurrentCursor().image, image);
+  SetCapture(back);
+  EXPECT_EQ(platform::CurrentCursor().shape, 9);
+  ReleaseCapture();
+  platform::SetWindowCursor(child, {7, image});  // an image only goes with shape 99
+  EXPECT_EQ(platform::GetWindowCursor(child).image, nullptr);
+  platform::InjectMouseMove(900, 700);
+  EXPECT_EQ(platform::CurrentCursor().shape, 0);
+}
+
+TEST_F(WindowsTest, TaskbarButtonsOfferWhatTheStyleAllows) {
+  HWND plain = Top(0, 0, 100, 100);
+  EXPECT_TRUE(platform::HasTaskbarButton(plain));
+  EXPECT_TRUE(platform::TaskbarButtonCommands(plain).empty());
+  EXPECT_EQ(platform::InjectTaskbarCommand(plain, SC_CLOSE), FALSE);
+  EXPECT_TRUE(IsWindow(plain));
+
+  SetWindowLongA(plain, GWL_STYLE, GetWindowLongA(plain, GWL_STYLE) | WS_SYSMENU | WS_MINIMIZEBOX);
+  EXPECT_EQ(platform::TaskbarButtonCommands(plain), (std::vector<WPARAM>{SC_RESTORE, SC_MINIMIZE, SC_CLOSE}));
+  Log().clear();
+  EXPECT_EQ(platform::InjectTaskbarCommand(plain, SC_MINIMIZE), TRUE);
+  EXPECT_TRUE(IsIconic(plain));
+  EXPECT_EQ(platform::InjectTaskbarCommand(plain, SC_CLOSE), TRUE);
+  EXPECT_FALSE(IsWindow(plain));  // the default procedure closes it
+
+  HWND tool = Top(0, 0, 100, 100);
+  SetWindowLongA(tool, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  EXPECT_FALSE(platform::HasTaskbarButton(tool));
+  HWND child = Child(Top(0, 0, 50, 50), 0, 0, 10, 10);
+  EXPECT_FALSE(platform::HasTaskbarButton(child));
+  ShowWindow(tool, SW_HIDE);
+  SetWindowLongA(tool, GWL_EXSTYLE, WS_EX_APPWINDOW);
+  EXPECT_FALSE(platform::HasTaskbarButton(tool));  // hidden
+}
+
+}  // namespace

@@ -250,8 +250,7 @@ TEST_F(Form1Links, PressOnAnItemPlaysIt) {
   Form1& f = Started();
   SFPlayList& list = *f.SFPlayList1;
   ASSERT_EQ(list.NodesCount(), 1);
-  f.SFPlayList1.Move(0, 0, 250, 300);
-  f.SFPlayList1.ZOrder(0);
+  f.Button2_Click(0);  // the player pane, with the play-list panel
   f.MousePointer(7);
   launcher->launches.clear();
 

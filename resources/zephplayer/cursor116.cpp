@@ -1,4 +1,4 @@
-// Icon 107: the guest-book window's own mouse pointer, which it shows once it has been
+// Icon 116: the guest-book window's own mouse pointer, which it shows once it has been
 // dragged: a four-way move arrow, white with a dark rim, 32 x 32 pixels, written as an
 // .ico file with straight alpha.
 #include <algorithm>

@@ -208,6 +208,9 @@ TEST_F(ExitTest, WithTheExitPageOffExitSavesRemovesTheIconKillsAndEnds) {
     EXPECT_EQ(Record(), DirectRoad(" [saved, no icon]"));
     EXPECT_NE(ReadProgramFile("zephskin/zephplaylist.xml").find("第一集"), std::string::npos);
     EXPECT_FALSE(托盘气泡::TrayIconPresent());
+    ASSERT_FALSE(platform::TrayCallLog().empty());
+    EXPECT_EQ(platform::TrayCallLog().back().message, NIM_DELETE);
+    EXPECT_TRUE(platform::TrayCallLog().back().result);
     // The kill list names the shipped image, not this process: the program ends itself.
     EXPECT_TRUE(forms::Ended());
     EXPECT_EQ(forms::EndCount(), 1);

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "common/配置信息.h"
 #include "platform/forms/runtime.h"
 #include "shell/Form1.h"
 #include "shell/tan.h"
 #include "shell/trace.h"
 #include "shell/tui.h"
 #include "shell/yijian.h"
-#include "common/配置信息.h"
 #include "shell/托盘气泡_主程序.h"
 
 Form2::Form2() : Form("Form2") {

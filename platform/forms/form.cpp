@@ -318,7 +318,17 @@ std::vector<Form*> LoadedForms() {
   return out;
 }
 
+namespace {
+DisplayStarter& Starter() {
+  static DisplayStarter start = nullptr;
+  return start;
+}
+}  // namespace
+
+void RegisterDisplayStarter(DisplayStarter start) { Starter() = start; }
+
 int RunProgram(const std::function<void()>& loadStartupForm) {
+  if (DisplayStarter start = Starter()) start();
   platform::UseRealClock();
   detail::SetRealEnd(true);
   detail::QuitWhenNoFormsLoaded(true);

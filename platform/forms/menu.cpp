@@ -61,12 +61,14 @@ void Form::PopupMenu(Menu& menu, int flags, std::optional<double> X, std::option
     record.items.push_back(item->Caption());
     record.enabled.push_back(item->Enabled());
   }
-  std::string wanted;
+  Menu* chosen = nullptr;
   if (!s.script.empty()) {
-    wanted = s.script.front();
+    const std::string wanted = s.script.front();
     s.script.pop_front();
+    if (!wanted.empty()) chosen = FindChoice(menu, wanted);
+  } else if (DialogHost* host = GetDialogHost()) {
+    chosen = host->ShowPopupMenu(*this, menu);
   }
-  Menu* chosen = wanted.empty() ? nullptr : FindChoice(menu, wanted);
   if (chosen) record.chosen = chosen->Caption();
   s.log.push_back(record);
   if (chosen) Raise(chosen->Click);

@@ -748,6 +748,63 @@ TEST_F(FormsTest, AnOwnedFormOpensCentredOnItsOwner) {
   EXPECT_EQ(platform::GetWindowInfo(owned.hWnd()).rect.left, 0);
 }
 
+// A display stands in for the scripts when none is given.
+struct FakeDialogs : forms::DialogHost {
+  int answer = forms::vbNo;
+  std::string clicks;  // the caption to click in the next menu
+  std::vector<std::string> shown;
+  int ShowMessageBox(const std::string& prompt, int buttons, const std::string& title) override {
+    shown.push_back(title + ":" + prompt + ":" + std::to_string(buttons));
+    return answer;
+  }
+  forms::Menu* ShowPopupMenu(forms::Form& form, forms::Menu& menu) override {
+    shown.push_back(form.Name() + ":" + menu.Name());
+    for (forms::Menu* item : menu.Items())
+      if (item->Caption() == clicks) return item;
+    return nullptr;
+  }
+};
+
+class DialogHostTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    forms::SetDialogHost(&host);
+  }
+  void TearDown() override {
+    forms::SetDialogHost(nullptr);
+    FormsTest::TearDown();
+  }
+  FakeDialogs host;
+};
+
+TEST_F(DialogHostTest, MsgBoxAsksTheDisplayAfterTheScriptAndLogsTheAnswer) {
+  forms::ScriptMsgBoxAnswers({forms::vbYes});
+  EXPECT_EQ(forms::MsgBox("a", forms::vbYesNo, "t"), forms::vbYes);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(forms::MsgBox("b", forms::vbYesNo + forms::vbInformation, "t"), forms::vbNo);
+  EXPECT_EQ(host.shown, std::vector<std::string>{"t:b:68"});
+  ASSERT_EQ(forms::MsgBoxLog().size(), 2u);
+  EXPECT_EQ(forms::MsgBoxLog()[1].answer, forms::vbNo);
+}
+
+TEST_F(DialogHostTest, PopupMenuRunsWhatTheDisplayChoseAndAScriptedNothingStaysNothing) {
+  MenuForm& f = forms::Get<MenuForm>();
+  host.clicks = "显示或隐藏";
+  f.PopupMenu(f.menu);
+  EXPECT_EQ(f.log, std::vector<std::string>{"display"});
+  EXPECT_EQ(host.shown, std::vector<std::string>{"MenuForm:menu"});
+  EXPECT_EQ(forms::PopupLog().back().chosen, "显示或隐藏");
+  forms::ScriptPopupChoices({""});
+  f.PopupMenu(f.menu);
+  EXPECT_EQ(host.shown.size(), 1u) << "a scripted choice of nothing does not ask the display";
+  EXPECT_EQ(f.log.size(), 1u);
+  host.clicks = "no such item";
+  f.PopupMenu(f.menu);
+  EXPECT_EQ(f.log.size(), 1u);
+  EXPECT_EQ(forms::PopupLog().back().chosen, "");
+}
+
 class EndingForm : public forms::Form {
  public:
   static inline bool endInLoad = false;

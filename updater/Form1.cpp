@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "common/配置信息.h"
 #include "platform/forms/runtime.h"
 #include "platform/ini/ini.h"
 #include "platform/net/endpoints.h"
 #include "platform/net/net.h"
 #include "platform/process/process.h"
 #include "platform/windows/windows.h"
-#include "common/配置信息.h"
 #include "updater/Module1.h"
 #include "updater/form1_pictures.h"
 #include "updater/update_rules.h"

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -221,7 +220,7 @@ bool WebBrowser::LoadFrames(std::uint64_t serial) {
     const std::string tag = frame->tagName();
     if (tag != "FRAME" && tag != "IFRAME") continue;
     const std::string src = frame->getAttribute("src").value_or("");
-    if (src.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    if (TrimAscii(src, kSpaceTabCrLf).empty()) continue;
     const std::string address = ResolveUrl(document->baseUrl(), src);
     const Dispatch object(++State().lastId);
 

@@ -235,7 +235,7 @@ TEST_F(UpdateCheckTest, FailedPackageDownloadLeavesNoTrace) {
     EXPECT_EQ(Prompts(), (std::vector<std::string>{kOfferText, kFailureText}));
     EXPECT_EQ(forms::MsgBoxLog().back().title, "网络异常");
     EXPECT_EQ(Commands(), std::vector<std::string>{"0 cmd.exe /c taskkill /im razovazazuvi.exe /f"});
-    EXPECT_EQ(IniBytes(), platform::Utf8ToAnsi(ini));
+    EXPECT_EQ(IniBytes(), ini) << "the file as it was";
     EXPECT_EQ(fs::directory_iterator(programFolder)->path().filename(), "update.ini");
     EXPECT_EQ(std::distance(fs::directory_iterator(programFolder), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(programFolder.parent_path() / "setup.exe"));

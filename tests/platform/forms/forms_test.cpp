@@ -898,7 +898,7 @@ TEST_F(FormsTest, PathsAndScreen) {
   for (const auto& c : cases) EXPECT_EQ(forms::LocalPath(c.in), c.want);
   EXPECT_DOUBLE_EQ(forms::Screen::Width(), 1366 * 15);
   EXPECT_DOUBLE_EQ(forms::Screen::Height(), 768 * 15);
-  EXPECT_EQ(forms::TranslateColor(0x80000000u | COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(forms::TranslateColor(0x80000000u | COLOR_WINDOW), RGB(255, 255, 255));
   EXPECT_EQ(forms::TranslateColor(0x2E2E2E), 0x2E2E2Eu);
   EXPECT_EQ(forms::TranslateColor(0x80010005u), 0u) << "the same translation as the controls and gdi";
 }

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/reset.h"
@@ -260,17 +266,71 @@ TEST_F(NetTest, BodyCutMidwayHandsOutWhatArrivedThenFails) {
   InternetCloseHandle(root);
 }
 
+// Whether the thread sleeps in the kernel (waits for data, for instance).
+bool Sleeping(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');  // the name in parentheses may hold blanks
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
 TEST_F(NetTest, ReadWaitsForASlowBody) {
   Server().ServeGated("/slow", "head-", "tail");
   HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
   HINTERNET req = InternetOpenUrlA(root, Url("/slow").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
   ASSERT_NE(req, nullptr);
-  Server().ReleaseGates();
+  // The rest of the body is let through only once the read below is waiting for it, with
+  // "head-" already there: a read that returned what it had would give "head-".
+  const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+  std::atomic<bool> reading{false};
+  std::thread release([&] {
+    while (!reading || !Sleeping(reader)) std::this_thread::yield();
+    Server().ReleaseGates();
+  });
   char buf[64] = {};
   DWORD got = 0;
-  ASSERT_TRUE(InternetReadFile(req, buf, sizeof buf, &got));
+  reading = true;
+  const BOOL ok = InternetReadFile(req, buf, sizeof buf, &got);
+  Server().ReleaseGates();  // lets the helper end if the read came back early
+  release.join();
+  ASSERT_TRUE(ok);
   EXPECT_EQ(std::string(buf, got), "head-tail");
   InternetCloseHandle(root);
+}
+
+// A chain of redirects prefix0 -> prefix1 -> ... that ends in a page after `hops` of them.
+// A longer chain is cut at 100 all the same, so that a client without a limit reaches the
+// page and fails the test instead of running on.
+std::string ServeRedirectChain(testsupport::LocalServer& server, const std::string& prefix, int hops) {
+  const int end = std::min(hops, 100);
+  for (int k = 0; k < end; ++k) {
+    server.Handle(prefix + std::to_string(k), [next = prefix + std::to_string(k + 1)](const httplib::Request&,
+                                                                                      httplib::Response& res) {
+      res.set_redirect(next);
+    });
+  }
+  server.Handle(prefix + std::to_string(end), [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("end of chain", "text/plain");
+  });
+  return server.Url() + prefix + "0";
+}
+
+TEST_F(NetTest, RedirectsAreFollowedTwentyTimesAndNoMore) {
+  constexpr int kLimit = 20;
+  struct Case {
+    int hops;
+    bool reached;
+  };
+  for (const Case c : {Case{kLimit, true}, Case{kLimit + 1, false}, Case{1000, false}}) {
+    const std::string url = ServeRedirectChain(Server(), "/chain" + std::to_string(c.hops) + "/", c.hops);
+    Inet inet;
+    EXPECT_EQ(inet.OpenURL(url), c.reached ? "end of chain" : "") << c.hops << " redirects";
+    EXPECT_EQ(inet.Failed(), !c.reached) << c.hops << " redirects";
+    HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+    HINTERNET req = InternetOpenUrlA(root, url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+    EXPECT_EQ(req != nullptr, c.reached) << c.hops << " redirects";
+    InternetCloseHandle(root);
+  }
 }
 
 TEST_F(NetTest, OpenFailsWithoutLeakingHandles) {

@@ -80,8 +80,10 @@ class ExitTest : public testsupport::PlatformFixture {
     });
   }
   void TearDown() override {
-    g_state = nullptr;
     PlatformFixture::TearDown();
+    g_state = nullptr;
+    g_record.clear();
+    g_watched.clear();
   }
 
   void ZephIni(const std::string& setting) {

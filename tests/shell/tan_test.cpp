@@ -82,8 +82,8 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
       {"no height", Page("<!--<width>300</width>-->"), 4500, 4200, 4540, 4210},
       {"empty width", Sized("", "250"), 4500, 4200, 4540, 4210},
       {"negative width", Sized("-300", "250"), 4500, 3750, 4200, 3750},
-      {"two widths", Page("<!--<width>200</width>--><!--<width>400</width>--><!--<height>100</height>-->"), 3000,
-       1500, 3000, 1500},
+      {"two widths", Page("<!--<width>200</width>--><!--<width>400</width>--><!--<height>100</height>-->"), 3000, 1500,
+       3000, 1500},
       {"upper-case markers", Page("<!--<WIDTH>300</WIDTH>--><!--<HEIGHT>250</HEIGHT>-->"), 4500, 4200, 4540, 4210},
       {"fraction", Sized("200.5", "100"), 3007.5, 1500, 3007.5, 1500},
   };

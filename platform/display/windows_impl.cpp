@@ -514,11 +514,6 @@ Mirror* Shown(HWND hWnd) {
 
 }  // namespace
 
-bool DrawNow(HWND hWnd) {
-  SyncWindows();
-  Mirror* m = Shown(hWnd);
-  return m && PaintAndSync(*m, m->frame);
-}
 
 bool IsMapped(HWND hWnd) {
   Mirror* m = Shown(hWnd);
@@ -534,6 +529,17 @@ bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, st
   const bool ok = PaintAndSync(*m, ready);
   cairo_surface_destroy(ready);
   return ok;
+}
+
+bool DrawNow(HWND hWnd) {
+  SyncWindows();
+  Mirror* m = Shown(hWnd);
+  if (!m || !m->frame) return false;
+  cairo_surface_flush(m->frame);
+  // A surface of its own for one paint: cairo keeps no copy of it on the server.
+  return UploadNow(hWnd, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m->frame)),
+                   cairo_image_surface_get_width(m->frame), cairo_image_surface_get_height(m->frame),
+                   static_cast<std::size_t>(cairo_image_surface_get_stride(m->frame)) / 4);
 }
 
 void ReleaseWindows() {

@@ -20,14 +20,22 @@ inline std::uint32_t Convert(COLORREF c, PixelLayout layout) {
   return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
+// Red and blue change places. Kept free of aliasing so that the compiler runs it on
+// several pixels at once: a whole window goes through here on every present.
+void SwapRow(std::uint32_t* __restrict out, const COLORREF* __restrict src, int n) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t c = src[x];
+    out[x] = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  }
+}
+
 // Copies row pixels [x1, x2) of the source row to the target row at dx.
 void CopySpan(const Target& t, std::uint32_t* row, const COLORREF* src, int x1, int x2, int dx) {
   if (t.layout == PixelLayout::Colorref) {
     std::memcpy(row + x1 + dx, src + x1, static_cast<std::size_t>(x2 - x1) * sizeof(std::uint32_t));
     return;
   }
-  std::uint32_t* out = row + dx;
-  for (int x = x1; x < x2; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
+  SwapRow(row + x1 + dx, src + x1, x2 - x1);
 }
 
 // Draws w at (ox, oy) of the target, inside clip (target coordinates), then its children.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/base/arith.h"
 #include "platform/gdi/gdi.h"
@@ -42,16 +43,16 @@ SFPlayList::~SFPlayList() = default;
 
 // ---- groups and items ----
 
-void SFPlayList::AddNode(const std::string& strText, int dwNodeIndex) {
+void SFPlayList::AddNode(std::string_view strText, int dwNodeIndex) {
   if (!m_Model.AddNode(strText, dwNodeIndex)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::RemoveNode(int dwNodeIndex) {
   if (!m_Model.RemoveNode(dwNodeIndex)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 bool SFPlayList::IsNodeExist(const std::string& strText) const { return m_Model.IsNodeExist(strText); }
@@ -59,34 +60,34 @@ bool SFPlayList::IsNodeExist(const std::string& strText) const { return m_Model.
 void SFPlayList::ClearNodes() {
   if (!m_Model.ClearNodes()) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
-void SFPlayList::AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex) {
+void SFPlayList::AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex) {
   const PlayListChange change = m_Model.AddItem(dwNodeIndex, strText, strURL, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::RemoveItem(int dwNodeIndex, int dwIndex) {
   const PlayListChange change = m_Model.RemoveItem(dwNodeIndex, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::ClearItems(int dwNodeIndex) {
   if (!m_Model.ClearItems(dwNodeIndex)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 std::string SFPlayList::NodeText(int dwNodeIndex) const { return m_Model.NodeText(dwNodeIndex); }
 
 void SFPlayList::NodeText(int dwNodeIndex, const std::string& strText) {
   m_Model.SetNodeText(dwNodeIndex, strText);
-  Refresh();
+  Repaint();
 }
 
 std::string SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex) const {
@@ -103,7 +104,7 @@ std::string SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex) const {
 
 void SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex, const std::string& StrName) {
   m_Model.SetItemName(dwNodeIndex, dwItemIndex, StrName);
-  Refresh();
+  Repaint();
 }
 
 int SFPlayList::NodesCount() const { return m_Model.NodesCount(); }
@@ -114,11 +115,27 @@ int SFPlayList::SelItemIndex() const { return m_Model.SelItem(); }
 void SFPlayList::ToggleNode(int index) {
   if (!m_Model.ToggleNode(index)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::UpdateScrollRange() {
   if (!m_hWnd) return;
+  if (m_BatchDepth > 0) {
+    if (!m_BatchClientHeight) {
+      RECT client{};
+      GetClientRect(m_hWnd, &client);
+      m_BatchClientHeight = client.bottom - client.top;
+    }
+    const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), *m_BatchClientHeight);
+    m_PendingRange = true;
+    if (!range.visible) {
+      m_PendingZero = true;
+    } else {
+      const LONG max = static_cast<LONG>(std::min<std::int64_t>(range.max, std::numeric_limits<LONG>::max()));
+      m_PendingLowestMax = std::min(m_PendingLowestMax.value_or(max), max);
+    }
+    return;
+  }
   GetClientRect(m_hWnd, &m_ListRect);
   const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), m_ListRect.bottom - m_ListRect.top);
   if (!range.visible) {
@@ -130,6 +147,33 @@ void SFPlayList::UpdateScrollRange() {
   SFVScrollBar1.Visible(true);
   // The bar's range is 32-bit, so any list that fits in memory scrolls to its last row.
   SFVScrollBar1->MaxLong(static_cast<LONG>(std::min<std::int64_t>(range.max, std::numeric_limits<LONG>::max())));
+}
+
+void SFPlayList::Repaint() {
+  if (m_BatchDepth > 0) {
+    m_PendingRepaint = true;
+    return;
+  }
+  Refresh();
+}
+
+void SFPlayList::FlushBatch() {
+  const bool range = std::exchange(m_PendingRange, false);
+  const bool zero = std::exchange(m_PendingZero, false);
+  const std::optional<LONG> lowestMax = std::exchange(m_PendingLowestMax, std::nullopt);
+  const bool repaint = std::exchange(m_PendingRepaint, false);
+  m_BatchClientHeight.reset();
+  if (range) {
+    // The position the one-by-one updates would have left: 0 once the content fitted,
+    // else no more than the smallest range it had.
+    if (zero) {
+      SFVScrollBar1->ValueLong(0);
+    } else if (lowestMax && SFVScrollBar1->ValueLong() > *lowestMax) {
+      SFVScrollBar1->ValueLong(*lowestMax);
+    }
+    UpdateScrollRange();
+  }
+  if (repaint) Refresh();
 }
 
 std::int64_t SFPlayList::ScrollTop() const { return SFVScrollBar1->ValueLong(); }
@@ -341,6 +385,7 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
 }
 
 void SFPlayList::OnSize() {
+  m_BatchClientHeight.reset();
   GetClientRect(m_hWnd, &m_ListRect);
   const int w = m_ListRect.right - m_ListRect.left, h = m_ListRect.bottom - m_ListRect.top;
   m_BackDC.Resize(m_WindowDC, w, h);
@@ -434,7 +479,7 @@ void SFPlayList::PaintGroupRow(int index, int y) {
   TransparentBlt(m_BackDC.Dc(), 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
   SetTextColor(m_BackDC.Dc(), TranslateColor(m_ForeColor));
   RECT caption{32, y, ListRight(), y + kRow};
-  DrawTextA(m_BackDC.Dc(), node.Text.c_str(), -1, &caption, kGroupText);
+  DrawTextA(m_BackDC.Dc(), node.Text.empty() ? "" : node.Text.data(), -1, &caption, kGroupText);
 }
 
 void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
@@ -448,7 +493,7 @@ void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
   }
   SetTextColor(m_BackDC.Dc(), TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
   RECT caption{40, y + 8, ListRight(), y + kRow};
-  DrawTextA(m_BackDC.Dc(), item.Name.c_str(), -1, &caption, kItemText);
+  DrawTextA(m_BackDC.Dc(), item.Name.empty() ? "" : item.Name.data(), -1, &caption, kItemText);
 }
 
 void SFPlayList::OnPaint() {

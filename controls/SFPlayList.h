@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "controls/PublicData.h"
 #include "controls/SFPlayListModel.h"
@@ -31,11 +32,11 @@ class SFPlayList : public forms::UserControl {
 
   // Groups and items. Indexes count from 0; only -1 appends; an index out of range makes a
   // command do nothing and a read give "" or 0.
-  void AddNode(const std::string& strText, int dwNodeIndex = -1);
+  void AddNode(std::string_view strText, int dwNodeIndex = -1);
   void RemoveNode(int dwNodeIndex);
   bool IsNodeExist(const std::string& strText) const;
   void ClearNodes();
-  void AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex = -1);
+  void AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex = -1);
   void RemoveItem(int dwNodeIndex, int dwIndex);
   void ClearItems(int dwNodeIndex);
   std::string NodeText(int dwNodeIndex) const;
@@ -49,6 +50,23 @@ class SFPlayList : public forms::UserControl {
   int SelNodeIndex() const;
   int SelItemIndex() const;
   HWND hwnd() const { return hWnd(); }
+
+  // Many changes as one: while a batch is open the scroll range and the picture are
+  // brought up to date once, when the outermost batch closes, to the state that the same
+  // calls made one by one leave (scroll position included). Used by the loader and the
+  // harvest, which add thousands of rows in one go.
+  class Batch {
+   public:
+    explicit Batch(SFPlayList& list) : list_(list) { ++list_.m_BatchDepth; }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch() {
+      if (--list_.m_BatchDepth == 0) list_.FlushBatch();
+    }
+
+   private:
+    SFPlayList& list_;
+  };
 
   // Appearance, kept in the property bag.
   forms::OLE_COLOR BackColor() const { return m_BackColor; }
@@ -106,6 +124,9 @@ class SFPlayList : public forms::UserControl {
  private:
   void ToggleNode(int index);
   void UpdateScrollRange();
+  // Refresh, or a note to refresh when the open batch closes.
+  void Repaint();
+  void FlushBatch();
   void CreateListFont();
   void m_StdFont_FontChanged(const std::string& PropertyName);
   static COLORREF TranslateColor(forms::OLE_COLOR color);
@@ -130,6 +151,15 @@ class SFPlayList : public forms::UserControl {
 
   PlayListModel m_Model;
   RECT m_ListRect{};
+
+  // What the open batch has put off: a repaint, a range update, and what the range
+  // updates on the way did to the scroll position (set to 0, or pulled down to a Max).
+  int m_BatchDepth = 0;
+  bool m_PendingRepaint = false;
+  bool m_PendingRange = false;
+  bool m_PendingZero = false;
+  std::optional<LONG> m_PendingLowestMax;
+  std::optional<LONG> m_BatchClientHeight;  // read once per batch; a resize drops it
 
   forms::OLE_COLOR m_BackColor = kDefBackColor;
   forms::OLE_COLOR m_ForeColor = kDefForeColor;

@@ -140,7 +140,9 @@ DispatchScope::DispatchScope() {
   ++State().depth;
 }
 
-DispatchScope::~DispatchScope() { --State().depth; }
+DispatchScope::~DispatchScope() {
+  if (--State().depth == 0) detail::QuitIfNoFormsLoaded();
+}
 
 int DispatchScope::Depth() { return State().depth; }
 

@@ -387,7 +387,7 @@ void PlaceWebs() {
       // The holder covers the part inside the ancestors; the view keeps its whole size.
       gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, own.left - topRect.left, own.top - topRect.top);
       gtk_widget_set_size_request(web.holder, inside.width, inside.height);
-      gtk_fixed_move(GTK_FIXED(web.holder), web.widget, -inside.x, -inside.y);
+      gtk_layout_move(GTK_LAYOUT(web.holder), web.widget, -inside.x, -inside.y);
       gtk_widget_set_size_request(web.widget, full.width, full.height);
       gtk_widget_show(web.widget);
       gtk_widget_show(web.holder);
@@ -492,10 +492,11 @@ GtkWindow* ForegroundGtkWindow() {
 }
 
 void AddWebWidget(HWND window, GtkWidget* widget) {
-  GtkWidget* holder = gtk_fixed_new();
-  gtk_widget_set_has_window(holder, TRUE);
+  // A layout asks for no more room than it is given, whatever the view inside it needs,
+  // so a view larger than its pane never makes the window grow.
+  GtkWidget* holder = gtk_layout_new(nullptr, nullptr);
   g_object_ref_sink(holder);
-  gtk_fixed_put(GTK_FIXED(holder), widget, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(holder), widget, 0, 0);
   S().webs[window] = WebWidget{widget, holder, nullptr};
   S().presented = ~std::uint64_t{0};
 }

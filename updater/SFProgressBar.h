@@ -18,11 +18,11 @@ class SFProgressBar : public forms::UserControl {
   SFProgressBar();
 
   // A setter refuses a value that would break 0 <= Min < Max, Min <= Value <= Max.
-  std::int32_t Min() const { return m_Min; }
+  std::int32_t Min() const { return min_; }
   void Min(std::int32_t New_Min);
-  std::int32_t Max() const { return m_Max; }
+  std::int32_t Max() const { return max_; }
   void Max(std::int32_t New_Max);
-  std::int32_t Value() const { return m_Value; }
+  std::int32_t Value() const { return value_; }
   void Value(std::int32_t New_Value);
 
   void UserControl_InitProperties() override;
@@ -34,10 +34,10 @@ class SFProgressBar : public forms::UserControl {
  private:
   void DrawBar();
 
-  forms::Picture m_Parts;
-  std::int32_t m_Min = 0;
-  std::int32_t m_Max = 0;  // 0 until the properties exist
-  std::int32_t m_Value = 0;
+  forms::Picture parts_;
+  std::int32_t min_ = 0;
+  std::int32_t max_ = 0;  // 0 until the properties exist
+  std::int32_t value_ = 0;
 };
 
 }  // namespace Update

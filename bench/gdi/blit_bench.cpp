@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/back_buffer.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -29,35 +30,24 @@ double BestMicros(F&& copy) {
   return best;
 }
 
-struct MemDc {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, kWidth, kHeight);
-  HBITMAP old = SelectObject(dc, bmp);
-  ~MemDc() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-};
-
 }  // namespace
 
 int main() {
-  MemDc src, dst;
-  platform::SurfaceOf(src.dc)->Fill(RGB(12, 34, 56));
+  platform::BackBuffer src(nullptr, kWidth, kHeight), dst(nullptr, kWidth, kHeight);
+  platform::SurfaceOf(src.Dc())->Fill(RGB(12, 34, 56));
   const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * sizeof(COLORREF);
   std::vector<unsigned char> from(bytes, 0x5A), to(bytes);
 
   // Warm both paths up once so that page faults fall outside the measurement.
-  BitBlt(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);
+  BitBlt(dst.Dc(), 0, 0, kWidth, kHeight, src.Dc(), 0, 0, SRCCOPY);
   std::memcpy(to.data(), from.data(), bytes);
 
   double blit = 0, copy = 0, rows = 0;
   // Alternate the two so that both see the same state of the machine.
   for (int pass = 0; pass < 3; ++pass) {
     const double b = BestMicros([&] {
-      BitBlt(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);
-      Touch(platform::SurfaceOf(dst.dc)->Row(0));
+      BitBlt(dst.Dc(), 0, 0, kWidth, kHeight, src.Dc(), 0, 0, SRCCOPY);
+      Touch(platform::SurfaceOf(dst.Dc())->Row(0));
     });
     const double c = BestMicros([&] {
       std::memcpy(to.data(), from.data(), bytes);
@@ -65,8 +55,8 @@ int main() {
     });
     // One column short of the full width: the copy goes row by row.
     const double r = BestMicros([&] {
-      BitBlt(dst.dc, 1, 0, kWidth - 1, kHeight, src.dc, 0, 0, SRCCOPY);
-      Touch(platform::SurfaceOf(dst.dc)->Row(0));
+      BitBlt(dst.Dc(), 1, 0, kWidth - 1, kHeight, src.Dc(), 0, 0, SRCCOPY);
+      Touch(platform::SurfaceOf(dst.Dc())->Row(0));
     });
     rows = pass == 0 ? r : std::min(rows, r);
     blit = pass == 0 ? b : std::min(blit, b);

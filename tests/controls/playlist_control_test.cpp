@@ -460,7 +460,7 @@ TEST_F(PlayListControl, ColoursAndFontAreProperties) {
 
   list.RecordPropertyChanges();
   list.BackColor(0x80000005);  // the window-background system colour
-  EXPECT_EQ(Pixel(100, 60), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Pixel(100, 60), RGB(255, 255, 255)) << "the window background";
 
   const HFONT before = list.ListFont();
   const int builds = list.FontBuilds();

@@ -422,7 +422,7 @@ TEST_F(GdiTest, FillRectPaintsTheBrushColourWithinTheSurface) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(SurfaceOf(m).Pixel(x, y), (y >= 1 && x < 2) ? RGB(0, 0, 255) : 0u);
   RECT one{3, 0, 4, 1};
   FillRect(m.Dc(), &one, system);
-  EXPECT_EQ(SurfaceOf(m).Pixel(3, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(SurfaceOf(m).Pixel(3, 0), RGB(212, 208, 200)) << "button face";
   EXPECT_EQ(FillRect(m.Dc(), &one, nullptr), 0);
   DeleteObject(plain);
   DeleteObject(system);

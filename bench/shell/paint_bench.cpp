@@ -4,6 +4,7 @@
 // Target: at most 3 times the BitBlt. Exits 1 when the target is missed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -17,3 +17,11 @@ function(zeph_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# zeph_link_display(program): the program shows its windows on a display when there is
+# one. The display backend registers itself when it is linked, so it goes in whole.
+function(zeph_link_display program)
+  if(TARGET platform_display)
+    target_link_libraries(${program} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,platform_display>")
+  endif()
+endfunction()

@@ -88,12 +88,13 @@ void ShowTrayBalloon(TrayLink& link, HWND hWnd, HICON hIcon, const std::string& 
   Show(link, hWnd, nid);
 }
 
-void RemoveTrayIcon(TrayLink& link, HWND hWnd, HICON hIcon) {
-  if (link.saved == nullptr) return;
+bool RemoveTrayIcon(TrayLink& link, HWND hWnd, HICON hIcon) {
+  if (link.saved == nullptr) return true;
   NOTIFYICONDATAA nid = DeleteRecord(hWnd, hIcon);
-  Shell_NotifyIconA(NIM_DELETE, &nid);
+  const BOOL deleted = Shell_NotifyIconA(NIM_DELETE, &nid);
   SetWindowLongA(hWnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(link.saved));
   link.saved = nullptr;
+  return deleted != FALSE;
 }
 
 }  // namespace 托盘气泡

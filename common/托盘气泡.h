@@ -39,6 +39,8 @@ void AddTrayIcon(TrayLink& link, HWND hWnd, HICON hIcon, const std::string& tip,
 void ShowTrayBalloon(TrayLink& link, HWND hWnd, HICON hIcon, const std::string& tip, const std::string& text,
                      long infoFlags, long timeout);
 // Deletes the icon and puts the saved procedure back; nothing when no icon is present.
-void RemoveTrayIcon(TrayLink& link, HWND hWnd, HICON hIcon);
+// False when the notification area had no such icon to delete (the window is unhooked
+// all the same).
+bool RemoveTrayIcon(TrayLink& link, HWND hWnd, HICON hIcon);
 
 }  // namespace 托盘气泡

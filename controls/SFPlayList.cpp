@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/base/arith.h"
 #include "platform/gdi/gdi.h"
@@ -42,85 +43,101 @@ SFPlayList::~SFPlayList() = default;
 
 // ---- groups and items ----
 
-void SFPlayList::AddNode(const std::string& strText, int dwNodeIndex) {
-  if (!model_.AddNode(strText, dwNodeIndex)) return;
+void SFPlayList::AddNode(std::string_view strText, int dwNodeIndex) {
+  if (!m_Model.AddNode(strText, dwNodeIndex)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::RemoveNode(int dwNodeIndex) {
-  if (!model_.RemoveNode(dwNodeIndex)) return;
+  if (!m_Model.RemoveNode(dwNodeIndex)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
-bool SFPlayList::IsNodeExist(const std::string& strText) const { return model_.IsNodeExist(strText); }
+bool SFPlayList::IsNodeExist(const std::string& strText) const { return m_Model.IsNodeExist(strText); }
 
 void SFPlayList::ClearNodes() {
-  if (!model_.ClearNodes()) return;
+  if (!m_Model.ClearNodes()) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
-void SFPlayList::AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex) {
-  const PlayListChange change = model_.AddItem(dwNodeIndex, strText, strURL, dwIndex);
+void SFPlayList::AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex) {
+  const PlayListChange change = m_Model.AddItem(dwNodeIndex, strText, strURL, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::RemoveItem(int dwNodeIndex, int dwIndex) {
-  const PlayListChange change = model_.RemoveItem(dwNodeIndex, dwIndex);
+  const PlayListChange change = m_Model.RemoveItem(dwNodeIndex, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::ClearItems(int dwNodeIndex) {
-  if (!model_.ClearItems(dwNodeIndex)) return;
+  if (!m_Model.ClearItems(dwNodeIndex)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
-std::string SFPlayList::NodeText(int dwNodeIndex) const { return model_.NodeText(dwNodeIndex); }
+std::string SFPlayList::NodeText(int dwNodeIndex) const { return m_Model.NodeText(dwNodeIndex); }
 
 void SFPlayList::NodeText(int dwNodeIndex, const std::string& strText) {
-  model_.SetNodeText(dwNodeIndex, strText);
-  Refresh();
+  m_Model.SetNodeText(dwNodeIndex, strText);
+  Repaint();
 }
 
 std::string SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex) const {
-  return model_.ItemURL(dwNodeIndex, dwItemIndex);
+  return m_Model.ItemURL(dwNodeIndex, dwItemIndex);
 }
 
 void SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex, const std::string& strURL) {
-  model_.SetItemURL(dwNodeIndex, dwItemIndex, strURL);
+  m_Model.SetItemURL(dwNodeIndex, dwItemIndex, strURL);
 }
 
 std::string SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex) const {
-  return model_.ItemName(dwNodeIndex, dwItemIndex);
+  return m_Model.ItemName(dwNodeIndex, dwItemIndex);
 }
 
 void SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex, const std::string& StrName) {
-  model_.SetItemName(dwNodeIndex, dwItemIndex, StrName);
-  Refresh();
+  m_Model.SetItemName(dwNodeIndex, dwItemIndex, StrName);
+  Repaint();
 }
 
-int SFPlayList::NodesCount() const { return model_.NodesCount(); }
-int SFPlayList::ItemsCount(int dwNodeIndex) const { return model_.ItemsCount(dwNodeIndex); }
-int SFPlayList::SelNodeIndex() const { return model_.SelNode(); }
-int SFPlayList::SelItemIndex() const { return model_.SelItem(); }
+int SFPlayList::NodesCount() const { return m_Model.NodesCount(); }
+int SFPlayList::ItemsCount(int dwNodeIndex) const { return m_Model.ItemsCount(dwNodeIndex); }
+int SFPlayList::SelNodeIndex() const { return m_Model.SelNode(); }
+int SFPlayList::SelItemIndex() const { return m_Model.SelItem(); }
 
 void SFPlayList::ToggleNode(int index) {
-  if (!model_.ToggleNode(index)) return;
+  if (!m_Model.ToggleNode(index)) return;
   UpdateScrollRange();
-  Refresh();
+  Repaint();
 }
 
 void SFPlayList::UpdateScrollRange() {
-  if (!hWnd_) return;
-  GetClientRect(hWnd_, &m_ListRect);
-  const PlayListScrollRange range = ComputeScrollRange(model_.TotalHeight(), m_ListRect.bottom - m_ListRect.top);
+  if (!m_hWnd) return;
+  if (m_BatchDepth > 0) {
+    if (!m_BatchClientHeight) {
+      RECT client{};
+      GetClientRect(m_hWnd, &client);
+      m_BatchClientHeight = client.bottom - client.top;
+    }
+    const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), *m_BatchClientHeight);
+    m_PendingRange = true;
+    if (!range.visible) {
+      m_PendingZero = true;
+    } else {
+      const LONG max = static_cast<LONG>(std::min<std::int64_t>(range.max, std::numeric_limits<LONG>::max()));
+      m_PendingLowestMax = std::min(m_PendingLowestMax.value_or(max), max);
+    }
+    return;
+  }
+  GetClientRect(m_hWnd, &m_ListRect);
+  const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), m_ListRect.bottom - m_ListRect.top);
   if (!range.visible) {
     SFVScrollBar1->ValueLong(0);
     SFVScrollBar1.Visible(false);
@@ -132,6 +149,33 @@ void SFPlayList::UpdateScrollRange() {
   SFVScrollBar1->MaxLong(static_cast<LONG>(std::min<std::int64_t>(range.max, std::numeric_limits<LONG>::max())));
 }
 
+void SFPlayList::Repaint() {
+  if (m_BatchDepth > 0) {
+    m_PendingRepaint = true;
+    return;
+  }
+  Refresh();
+}
+
+void SFPlayList::FlushBatch() {
+  const bool range = std::exchange(m_PendingRange, false);
+  const bool zero = std::exchange(m_PendingZero, false);
+  const std::optional<LONG> lowestMax = std::exchange(m_PendingLowestMax, std::nullopt);
+  const bool repaint = std::exchange(m_PendingRepaint, false);
+  m_BatchClientHeight.reset();
+  if (range) {
+    // The position the one-by-one updates would have left: 0 once the content fitted,
+    // else no more than the smallest range it had.
+    if (zero) {
+      SFVScrollBar1->ValueLong(0);
+    } else if (lowestMax && SFVScrollBar1->ValueLong() > *lowestMax) {
+      SFVScrollBar1->ValueLong(*lowestMax);
+    }
+    UpdateScrollRange();
+  }
+  if (repaint) Refresh();
+}
+
 std::int64_t SFPlayList::ScrollTop() const { return SFVScrollBar1->ValueLong(); }
 
 // ---- appearance ----
@@ -140,24 +184,24 @@ COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) { return ::Translate
 
 void SFPlayList::MakeBackBrush() {
   if (m_BackBrush) DeleteObject(m_BackBrush);
-  m_BackBrush = CreateSolidBrush(TranslateColor(backColor_));
+  m_BackBrush = CreateSolidBrush(TranslateColor(m_BackColor));
 }
 
 void SFPlayList::BackColor(forms::OLE_COLOR New_BackColor) {
-  backColor_ = New_BackColor;
+  m_BackColor = New_BackColor;
   MakeBackBrush();
   Refresh();
   PropertyChanged("BackColor");
 }
 
 void SFPlayList::ForeColor(forms::OLE_COLOR New_ForeColor) {
-  foreColor_ = New_ForeColor;
+  m_ForeColor = New_ForeColor;
   Refresh();
   PropertyChanged("ForeColor");
 }
 
 void SFPlayList::SelColor(forms::OLE_COLOR New_SelColor) {
-  selColor_ = New_SelColor;
+  m_SelColor = New_SelColor;
   Refresh();
   PropertyChanged("SelColor");
 }
@@ -224,15 +268,15 @@ void SFPlayList::CreateListFont() {
   m_BackDC.SelectFont(font);
   if (m_Font) DeleteObject(m_Font);
   m_Font = font;
-  ++fontBuilds_;
+  ++m_FontBuilds;
 }
 
 // ---- lifecycle ----
 
 void SFPlayList::UserControl_Initialize() {
-  hWnd_ = hWnd();
-  PublicData::SubclassWindow(subclass_, hWnd_, this, &PublicData::PlayListWndProc);
-  m_WindowDC = GetDC(hWnd_);
+  m_hWnd = hWnd();
+  PublicData::SubclassWindow(m_Subclass, m_hWnd, this, &PublicData::PlayListWndProc);
+  m_WindowDC = GetDC(m_hWnd);
   m_BackDC = platform::BackBuffer(m_WindowDC);
   SetBkMode(m_BackDC.Dc(), TRANSPARENT);
   m_SkinDC = CreateCompatibleDC(m_WindowDC);
@@ -242,39 +286,39 @@ void SFPlayList::UserControl_Initialize() {
   SFVScrollBar1->LargeChange(kRow);
   m_Track.cbSize = sizeof(TRACKMOUSEEVENT);
   m_Track.dwFlags = TME_LEAVE;
-  m_Track.hwndTrack = hWnd_;
+  m_Track.hwndTrack = m_hWnd;
   m_Track.dwHoverTime = 0;
 }
 
 void SFPlayList::UserControl_InitProperties() {
-  backColor_ = kDefBackColor;
+  m_BackColor = kDefBackColor;
   MakeBackBrush();
-  foreColor_ = kDefForeColor;
-  selColor_ = kDefSelColor;
+  m_ForeColor = kDefForeColor;
+  m_SelColor = kDefSelColor;
   m_StdFont = Ambient().Font;
   CreateListFont();
 }
 
 void SFPlayList::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
-  backColor_ = PropBag.ReadProperty<forms::OLE_COLOR>("BackColor", kDefBackColor);
-  foreColor_ = PropBag.ReadProperty<forms::OLE_COLOR>("ForeColor", kDefForeColor);
-  selColor_ = PropBag.ReadProperty<forms::OLE_COLOR>("SelColor", kDefSelColor);
+  m_BackColor = PropBag.ReadProperty<forms::OLE_COLOR>("BackColor", kDefBackColor);
+  m_ForeColor = PropBag.ReadProperty<forms::OLE_COLOR>("ForeColor", kDefForeColor);
+  m_SelColor = PropBag.ReadProperty<forms::OLE_COLOR>("SelColor", kDefSelColor);
   m_StdFont = PropBag.ReadProperty<forms::StdFont>("Font", Ambient().Font);
   MakeBackBrush();
   CreateListFont();
 }
 
 void SFPlayList::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
-  PropBag.WriteProperty<forms::OLE_COLOR>("BackColor", backColor_, kDefBackColor);
-  PropBag.WriteProperty<forms::OLE_COLOR>("ForeColor", foreColor_, kDefForeColor);
-  PropBag.WriteProperty<forms::OLE_COLOR>("SelColor", selColor_, kDefSelColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("BackColor", m_BackColor, kDefBackColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("ForeColor", m_ForeColor, kDefForeColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("SelColor", m_SelColor, kDefSelColor);
   PropBag.WriteProperty<forms::StdFont>("Font", m_StdFont, Ambient().Font);
 }
 
 void SFPlayList::UserControl_Terminate() {
   if (m_SkinDC) {
-    SelectObject(m_SkinDC, skinInitialBitmap_);
-    skinSelected_ = nullptr;
+    SelectObject(m_SkinDC, m_SkinInitialBitmap);
+    m_SkinSelected = nullptr;
     DeleteDC(m_SkinDC);
     m_SkinDC = nullptr;
   }
@@ -285,9 +329,9 @@ void SFPlayList::UserControl_Terminate() {
   if (m_BackBrush) DeleteObject(m_BackBrush);
   m_Font = nullptr;
   m_BackBrush = nullptr;
-  if (m_WindowDC) ReleaseDC(hWnd_, m_WindowDC);
+  if (m_WindowDC) ReleaseDC(m_hWnd, m_WindowDC);
   m_WindowDC = nullptr;
-  PublicData::UnsubclassWindow(subclass_, hWnd_);
+  PublicData::UnsubclassWindow(m_Subclass, m_hWnd);
 }
 
 void SFPlayList::UserControl_Resize() {
@@ -315,7 +359,7 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
       OnPaint();
       // The runtime's paint cycle fills the window with its background, so the finished
       // list is copied after it, in one piece.
-      const LRESULT result = CallWindowProcA(subclass_.OldWndProc, hWnd, uMsg, wParam, lParam);
+      const LRESULT result = CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
       if (m_BackDC.Bitmap()) BitBlt(m_WindowDC, 0, 0, m_ListRect.right, m_ListRect.bottom, m_BackDC.Dc(), 0, 0, SRCCOPY);
       return result;
     }
@@ -337,23 +381,24 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
     default:
       break;
   }
-  return CallWindowProcA(subclass_.OldWndProc, hWnd, uMsg, wParam, lParam);
+  return CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
 }
 
 void SFPlayList::OnSize() {
-  GetClientRect(hWnd_, &m_ListRect);
+  m_BatchClientHeight.reset();
+  GetClientRect(m_hWnd, &m_ListRect);
   const int w = m_ListRect.right - m_ListRect.left, h = m_ListRect.bottom - m_ListRect.top;
   m_BackDC.Resize(m_WindowDC, w, h);
 }
 
 bool SFPlayList::HitRow(int y, PlayListRow* row) const {
-  return model_.RowAt(RowIndexAtY(ScrollTop(), y), row);
+  return m_Model.RowAt(RowIndexAtY(ScrollTop(), y), row);
 }
 
 void SFPlayList::OnMouseMove(POINT pt) {
   PlayListRow row;
   const bool over = HitRow(pt.y, &row);
-  if (model_.SetHoverRow(over ? &row : nullptr)) TrackMouseEvent(&m_Track);
+  if (m_Model.SetHoverRow(over ? &row : nullptr)) TrackMouseEvent(&m_Track);
   Refresh();
 }
 
@@ -362,11 +407,11 @@ void SFPlayList::OnLButtonDown(POINT pt) {
   if (HitRow(pt.y, &row)) {
     if (row.Item < 0) {
       if (PressTogglesNode(pt.x, ListRight())) {
-        model_.ClearSelectionIndexes();
+        m_Model.ClearSelectionIndexes();
         ToggleNode(row.Node);
       }
     } else {
-      model_.SelectItem(row.Node, row.Item);
+      m_Model.SelectItem(row.Node, row.Item);
       // The handler may change the list; nothing below reads the row again.
       forms::Raise(MouseDown, forms::vbLeftButton);
     }
@@ -395,7 +440,7 @@ void SFPlayList::OnMouseWheel(WPARAM wParam) {
 }
 
 void SFPlayList::OnMouseLeave() {
-  model_.ClearHover();
+  m_Model.ClearHover();
   Refresh();
 }
 
@@ -403,10 +448,10 @@ void SFPlayList::OnMouseLeave() {
 
 void SFPlayList::UseSkin(const forms::Picture& picture) {
   HBITMAP bitmap = forms::PictureHandle(picture);
-  if (bitmap == skinSelected_) return;
+  if (bitmap == m_SkinSelected) return;
   HBITMAP previous = SelectObject(m_SkinDC, bitmap);
-  if (!skinInitialBitmap_) skinInitialBitmap_ = previous;
-  skinSelected_ = bitmap;
+  if (!m_SkinInitialBitmap) m_SkinInitialBitmap = previous;
+  m_SkinSelected = bitmap;
 }
 
 void SFPlayList::PaintBand(int y, int bandTop) {
@@ -422,7 +467,7 @@ void SFPlayList::PaintBand(int y, int bandTop) {
 }
 
 void SFPlayList::PaintGroupRow(int index, int y) {
-  const PlayListNode& node = model_.Node(index);
+  const PlayListNode& node = m_Model.Node(index);
   if (node.Hover) {
     PaintBand(y, kHoverBand);
     UseSkin(m_Glyphs);
@@ -430,11 +475,11 @@ void SFPlayList::PaintGroupRow(int index, int y) {
                    kMagenta);
   }
   UseSkin(m_Glyphs);
-  const int glyphX = model_.Expanded(index) ? kExpandedX : kCollapsedX;
+  const int glyphX = m_Model.Expanded(index) ? kExpandedX : kCollapsedX;
   TransparentBlt(m_BackDC.Dc(), 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
-  SetTextColor(m_BackDC.Dc(), TranslateColor(foreColor_));
+  SetTextColor(m_BackDC.Dc(), TranslateColor(m_ForeColor));
   RECT caption{32, y, ListRight(), y + kRow};
-  DrawTextA(m_BackDC.Dc(), node.Text.c_str(), -1, &caption, kGroupText);
+  DrawTextA(m_BackDC.Dc(), node.Text.empty() ? "" : node.Text.data(), -1, &caption, kGroupText);
 }
 
 void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
@@ -446,9 +491,9 @@ void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
   } else if (item.Hover) {
     PaintBand(y, kHoverBand);
   }
-  SetTextColor(m_BackDC.Dc(), TranslateColor(item.Selected ? selColor_ : foreColor_));
+  SetTextColor(m_BackDC.Dc(), TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
   RECT caption{40, y + 8, ListRight(), y + kRow};
-  DrawTextA(m_BackDC.Dc(), item.Name.c_str(), -1, &caption, kItemText);
+  DrawTextA(m_BackDC.Dc(), item.Name.empty() ? "" : item.Name.data(), -1, &caption, kItemText);
 }
 
 void SFPlayList::OnPaint() {
@@ -462,11 +507,11 @@ void SFPlayList::OnPaint() {
     const std::int64_t y = r * kRow - top;
     if (y >= height) break;
     PlayListRow row;
-    if (!model_.RowAt(r, &row)) break;
+    if (!m_Model.RowAt(r, &row)) break;
     if (row.Item < 0) {
       PaintGroupRow(row.Node, static_cast<int>(y));
     } else {
-      PaintItemRow(model_.Node(row.Node).Items[static_cast<std::size_t>(row.Item)], static_cast<int>(y));
+      PaintItemRow(m_Model.Node(row.Node).Items[static_cast<std::size_t>(row.Item)], static_cast<int>(y));
     }
   }
 }

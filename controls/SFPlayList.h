@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "controls/PublicData.h"
 #include "controls/SFPlayListModel.h"
@@ -31,11 +32,11 @@ class SFPlayList : public forms::UserControl {
 
   // Groups and items. Indexes count from 0; only -1 appends; an index out of range makes a
   // command do nothing and a read give "" or 0.
-  void AddNode(const std::string& strText, int dwNodeIndex = -1);
+  void AddNode(std::string_view strText, int dwNodeIndex = -1);
   void RemoveNode(int dwNodeIndex);
   bool IsNodeExist(const std::string& strText) const;
   void ClearNodes();
-  void AddItem(int dwNodeIndex, const std::string& strText, const std::string& strURL, int dwIndex = -1);
+  void AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex = -1);
   void RemoveItem(int dwNodeIndex, int dwIndex);
   void ClearItems(int dwNodeIndex);
   std::string NodeText(int dwNodeIndex) const;
@@ -50,12 +51,29 @@ class SFPlayList : public forms::UserControl {
   int SelItemIndex() const;
   HWND hwnd() const { return hWnd(); }
 
+  // Many changes as one: while a batch is open the scroll range and the picture are
+  // brought up to date once, when the outermost batch closes, to the state that the same
+  // calls made one by one leave (scroll position included). Used by the loader and the
+  // harvest, which add thousands of rows in one go.
+  class Batch {
+   public:
+    explicit Batch(SFPlayList& list) : list_(list) { ++list_.m_BatchDepth; }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch() {
+      if (--list_.m_BatchDepth == 0) list_.FlushBatch();
+    }
+
+   private:
+    SFPlayList& list_;
+  };
+
   // Appearance, kept in the property bag.
-  forms::OLE_COLOR BackColor() const { return backColor_; }
+  forms::OLE_COLOR BackColor() const { return m_BackColor; }
   void BackColor(forms::OLE_COLOR New_BackColor);
-  forms::OLE_COLOR ForeColor() const { return foreColor_; }
+  forms::OLE_COLOR ForeColor() const { return m_ForeColor; }
   void ForeColor(forms::OLE_COLOR New_ForeColor);
-  forms::OLE_COLOR SelColor() const { return selColor_; }
+  forms::OLE_COLOR SelColor() const { return m_SelColor; }
   void SelColor(forms::OLE_COLOR New_SelColor);
   // The list's own font object. Assigning nothing (nullopt) is ignored.
   forms::StdFont Font() const { return m_StdFont; }
@@ -86,10 +104,10 @@ class SFPlayList : public forms::UserControl {
   LRESULT WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   // Read-only views for the container's tests.
-  const PlayListModel& Model() const { return model_; }
+  const PlayListModel& Model() const { return m_Model; }
   RECT ListRect() const { return m_ListRect; }
   HFONT ListFont() const { return m_Font; }
-  int FontBuilds() const { return fontBuilds_; }
+  int FontBuilds() const { return m_FontBuilds; }
 
   void UserControl_Initialize() override;
   void UserControl_InitProperties() override;
@@ -106,6 +124,9 @@ class SFPlayList : public forms::UserControl {
  private:
   void ToggleNode(int index);
   void UpdateScrollRange();
+  // Refresh, or a note to refresh when the open batch closes.
+  void Repaint();
+  void FlushBatch();
   void CreateListFont();
   void m_StdFont_FontChanged(const std::string& PropertyName);
   static COLORREF TranslateColor(forms::OLE_COLOR color);
@@ -128,25 +149,34 @@ class SFPlayList : public forms::UserControl {
   void UseSkin(const forms::Picture& picture);
   int ListRight() const { return m_ListRect.right; }
 
-  PlayListModel model_;
+  PlayListModel m_Model;
   RECT m_ListRect{};
 
-  forms::OLE_COLOR backColor_ = kDefBackColor;
-  forms::OLE_COLOR foreColor_ = kDefForeColor;
-  forms::OLE_COLOR selColor_ = kDefSelColor;
+  // What the open batch has put off: a repaint, a range update, and what the range
+  // updates on the way did to the scroll position (set to 0, or pulled down to a Max).
+  int m_BatchDepth = 0;
+  bool m_PendingRepaint = false;
+  bool m_PendingRange = false;
+  bool m_PendingZero = false;
+  std::optional<LONG> m_PendingLowestMax;
+  std::optional<LONG> m_BatchClientHeight;  // read once per batch; a resize drops it
+
+  forms::OLE_COLOR m_BackColor = kDefBackColor;
+  forms::OLE_COLOR m_ForeColor = kDefForeColor;
+  forms::OLE_COLOR m_SelColor = kDefSelColor;
   forms::StdFont m_StdFont;
 
-  HWND hWnd_ = nullptr;
+  HWND m_hWnd = nullptr;
   HDC m_WindowDC = nullptr;
   platform::BackBuffer m_BackDC;  // with its bitmap and the initial bitmap and font
   HDC m_SkinDC = nullptr;
-  HBITMAP skinInitialBitmap_ = nullptr;
-  HBITMAP skinSelected_ = nullptr;
+  HBITMAP m_SkinInitialBitmap = nullptr;
+  HBITMAP m_SkinSelected = nullptr;
   forms::Picture m_Glyphs;
   forms::Picture m_RowSkins;
   HBRUSH m_BackBrush = nullptr;
   HFONT m_Font = nullptr;
-  int fontBuilds_ = 0;
+  int m_FontBuilds = 0;
   TRACKMOUSEEVENT m_Track{};
-  PublicData::SubclassThunk subclass_;
+  PublicData::SubclassThunk m_Subclass;
 };

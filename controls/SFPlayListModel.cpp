@@ -1,6 +1,8 @@
 #include "controls/SFPlayListModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/base/arith.h"
@@ -11,10 +13,10 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
 
-bool PlayListModel::AddNode(std::string text, int nodeIndex) {
+bool PlayListModel::AddNode(std::string_view text, int nodeIndex) {
   if (nodeIndex < -1 || nodeIndex >= NodesCount()) return false;
   PlayListNode node;
-  node.Text = std::move(text);
+  node.Text = texts_.Keep(text);
   int at = nodeIndex;
   if (nodeIndex == -1) {
     at = NodesCount();
@@ -29,16 +31,18 @@ bool PlayListModel::AddNode(std::string text, int nodeIndex) {
 
 bool PlayListModel::RemoveNode(int nodeIndex) {
   if (!NodeInRange(nodeIndex)) return false;
+  DropNode(nodes_[At(nodeIndex)]);
   nodes_.erase(nodes_.begin() + nodeIndex);
   if (expanded_ == nodeIndex) {
     expanded_ = -1;
   } else if (expanded_ > nodeIndex) {
     --expanded_;
   }
+  Reclaim();
   return true;
 }
 
-bool PlayListModel::IsNodeExist(const std::string& text) const {
+bool PlayListModel::IsNodeExist(std::string_view text) const {
   for (const auto& node : nodes_) {
     if (node.Text == text) return true;
   }
@@ -49,17 +53,19 @@ bool PlayListModel::ClearNodes() {
   if (nodes_.empty()) return false;
   nodes_.clear();
   nodes_.shrink_to_fit();
+  texts_ = PlayListTextStore();
   expanded_ = -1;
   return true;
 }
 
-PlayListChange PlayListModel::AddItem(int nodeIndex, std::string text, std::string url, int index) {
+PlayListChange PlayListModel::AddItem(int nodeIndex, std::string_view text, std::string_view url, int index) {
   if (!NodeInRange(nodeIndex) || index < -1 || index >= ItemsCount(nodeIndex)) return PlayListChange::None;
   auto& items = nodes_[At(nodeIndex)].Items;
   PlayListItem item;
-  item.Name = std::move(text);
-  item.URL = std::move(url);
+  item.Name = texts_.Keep(text);
+  item.URL = texts_.Keep(url);
   if (index == -1) {
+    if (items.size() == items.capacity()) items.reserve(std::max<std::size_t>(8, 2 * items.size()));
     items.push_back(std::move(item));
   } else {
     items.insert(items.begin() + index, std::move(item));
@@ -70,16 +76,24 @@ PlayListChange PlayListModel::AddItem(int nodeIndex, std::string text, std::stri
 PlayListChange PlayListModel::RemoveItem(int nodeIndex, int index) {
   if (!ItemInRange(nodeIndex, index)) return PlayListChange::None;
   auto& items = nodes_[At(nodeIndex)].Items;
+  texts_.Drop(items[At(index)].Name);
+  texts_.Drop(items[At(index)].URL);
   items.erase(items.begin() + index);
   if (items.empty()) items.shrink_to_fit();
+  Reclaim();
   return Expanded(nodeIndex) ? PlayListChange::Shown : PlayListChange::Hidden;
 }
 
 bool PlayListModel::ClearItems(int nodeIndex) {
   if (!NodeInRange(nodeIndex)) return false;
   auto& items = nodes_[At(nodeIndex)].Items;
+  for (const auto& item : items) {
+    texts_.Drop(item.Name);
+    texts_.Drop(item.URL);
+  }
   items.clear();
   items.shrink_to_fit();
+  Reclaim();
   return true;
 }
 
@@ -90,33 +104,87 @@ bool PlayListModel::ToggleNode(int nodeIndex) {
 }
 
 std::string PlayListModel::NodeText(int nodeIndex) const {
-  return NodeInRange(nodeIndex) ? nodes_[At(nodeIndex)].Text : std::string();
+  return NodeInRange(nodeIndex) ? std::string(nodes_[At(nodeIndex)].Text) : std::string();
 }
 
-bool PlayListModel::SetNodeText(int nodeIndex, const std::string& text) {
+bool PlayListModel::SetNodeText(int nodeIndex, std::string_view text) {
   if (!NodeInRange(nodeIndex)) return false;
-  nodes_[At(nodeIndex)].Text = text;
+  Replace(nodes_[At(nodeIndex)].Text, text);
   return true;
 }
 
 std::string PlayListModel::ItemURL(int nodeIndex, int itemIndex) const {
-  return ItemInRange(nodeIndex, itemIndex) ? nodes_[At(nodeIndex)].Items[At(itemIndex)].URL : std::string();
+  return ItemInRange(nodeIndex, itemIndex) ? std::string(nodes_[At(nodeIndex)].Items[At(itemIndex)].URL)
+                                            : std::string();
 }
 
-bool PlayListModel::SetItemURL(int nodeIndex, int itemIndex, const std::string& url) {
+bool PlayListModel::SetItemURL(int nodeIndex, int itemIndex, std::string_view url) {
   if (!ItemInRange(nodeIndex, itemIndex)) return false;
-  nodes_[At(nodeIndex)].Items[At(itemIndex)].URL = url;
+  Replace(nodes_[At(nodeIndex)].Items[At(itemIndex)].URL, url);
   return true;
 }
 
 std::string PlayListModel::ItemName(int nodeIndex, int itemIndex) const {
-  return ItemInRange(nodeIndex, itemIndex) ? nodes_[At(nodeIndex)].Items[At(itemIndex)].Name : std::string();
+  return ItemInRange(nodeIndex, itemIndex) ? std::string(nodes_[At(nodeIndex)].Items[At(itemIndex)].Name)
+                                            : std::string();
 }
 
-bool PlayListModel::SetItemName(int nodeIndex, int itemIndex, const std::string& name) {
+bool PlayListModel::SetItemName(int nodeIndex, int itemIndex, std::string_view name) {
   if (!ItemInRange(nodeIndex, itemIndex)) return false;
-  nodes_[At(nodeIndex)].Items[At(itemIndex)].Name = name;
+  Replace(nodes_[At(nodeIndex)].Items[At(itemIndex)].Name, name);
   return true;
+}
+
+void PlayListModel::Replace(std::string_view& text, std::string_view with) {
+  texts_.Drop(text);
+  text = texts_.Keep(with);
+  Reclaim();
+}
+
+void PlayListModel::DropNode(const PlayListNode& node) {
+  texts_.Drop(node.Text);
+  for (const auto& item : node.Items) {
+    texts_.Drop(item.Name);
+    texts_.Drop(item.URL);
+  }
+}
+
+void PlayListModel::Reclaim() {
+  constexpr std::size_t kSlack = std::size_t{1} << 16;
+  if (texts_.Dead() <= kSlack || texts_.Dead() <= texts_.Live()) return;
+  PlayListTextStore fresh;
+  for (auto& node : nodes_) {
+    node.Text = fresh.Keep(node.Text);
+    for (auto& item : node.Items) {
+      item.Name = fresh.Keep(item.Name);
+      item.URL = fresh.Keep(item.URL);
+    }
+  }
+  texts_ = std::move(fresh);
+}
+
+std::string_view PlayListTextStore::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
+  const std::size_t size = text.size() + 1;
+  char* at = nullptr;
+  if (size > kBlock / 4) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    at = blocks_.back().get();
+  } else {
+    if (size > left_) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+      next_ = blocks_.back().get();
+      left_ = kBlock;
+    }
+    at = next_;
+    next_ += size;
+    left_ -= size;
+  }
+  std::memcpy(at, text.data(), text.size());
+  at[text.size()] = '\0';
+  used_ += size;
+  return {at, text.size()};
 }
 
 int PlayListModel::ItemsCount(int nodeIndex) const {

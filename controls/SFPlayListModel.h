@@ -1,23 +1,46 @@
 #pragma once
 // The play list's groups and items, their index rules, the accordion and the row
 // arithmetic shared by painting and hit testing. Pure: no window, no drawing.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kPlayListRowHeight = 28;
 // Width of the zone at a group row's right end that holds the delete cross.
 inline constexpr int kPlayListCrossZone = 25;
 
+// The bytes of a list's texts, in large blocks, each text followed by a NUL: adding a
+// text costs a copy, not an allocation of its own. Texts replaced or removed leave dead
+// bytes behind, which the model reclaims by moving the live texts to a fresh store once
+// the dead outweigh them, so the store stays within about twice what the list shows.
+class PlayListTextStore {
+ public:
+  std::string_view Keep(std::string_view text);
+  void Drop(std::string_view text) { dead_ += text.empty() ? 0 : text.size() + 1; }
+  std::size_t Live() const { return used_ - dead_; }
+  std::size_t Dead() const { return dead_; }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t used_ = 0;
+  std::size_t dead_ = 0;
+};
+
+// Texts are views into the model's store; data() is NUL-terminated.
 struct PlayListItem {
-  std::string Name;
-  std::string URL;
+  std::string_view Name;
+  std::string_view URL;
   bool Selected = false;
   bool Hover = false;
 };
 
 struct PlayListNode {
-  std::string Text;
+  std::string_view Text;
   std::vector<PlayListItem> Items;
   bool Hover = false;
 };
@@ -36,22 +59,22 @@ class PlayListModel {
  public:
   // Index rules: groups and items count from 0, only -1 appends, anything else out of
   // range leaves the list as it is.
-  bool AddNode(std::string text, int nodeIndex = -1);
+  bool AddNode(std::string_view text, int nodeIndex = -1);
   bool RemoveNode(int nodeIndex);
-  bool IsNodeExist(const std::string& text) const;
+  bool IsNodeExist(std::string_view text) const;
   bool ClearNodes();
-  PlayListChange AddItem(int nodeIndex, std::string text, std::string url, int index = -1);
+  PlayListChange AddItem(int nodeIndex, std::string_view text, std::string_view url, int index = -1);
   PlayListChange RemoveItem(int nodeIndex, int index);
   bool ClearItems(int nodeIndex);
   // Accordion: opens a closed group and closes the open one, or closes the open group.
   bool ToggleNode(int nodeIndex);
 
   std::string NodeText(int nodeIndex) const;
-  bool SetNodeText(int nodeIndex, const std::string& text);
+  bool SetNodeText(int nodeIndex, std::string_view text);
   std::string ItemURL(int nodeIndex, int itemIndex) const;
-  bool SetItemURL(int nodeIndex, int itemIndex, const std::string& url);
+  bool SetItemURL(int nodeIndex, int itemIndex, std::string_view url);
   std::string ItemName(int nodeIndex, int itemIndex) const;
-  bool SetItemName(int nodeIndex, int itemIndex, const std::string& name);
+  bool SetItemName(int nodeIndex, int itemIndex, std::string_view name);
   int NodesCount() const { return static_cast<int>(nodes_.size()); }
   int ItemsCount(int nodeIndex) const;
 
@@ -73,6 +96,10 @@ class PlayListModel {
   bool SetHoverRow(const PlayListRow* row);
   void ClearHover();
 
+  // Bytes the texts take, and those left behind by replaced and removed texts.
+  std::size_t TextBytes() const { return texts_.Live(); }
+  std::size_t DeadTextBytes() const { return texts_.Dead(); }
+
   // Heights in pixels. Wide enough that no list the process can hold overflows them.
   std::int64_t ItemsHeight() const;
   std::int64_t TotalHeight() const;
@@ -81,6 +108,11 @@ class PlayListModel {
   bool RowAt(std::int64_t rowIndex, PlayListRow* row) const;
 
  private:
+  void Replace(std::string_view& text, std::string_view with);
+  void DropNode(const PlayListNode& node);
+  void Reclaim();
+
+  PlayListTextStore texts_;
   std::vector<PlayListNode> nodes_;
   int expanded_ = -1;  // at most one group is open at a time
   int selNode_ = -1;

@@ -165,7 +165,10 @@ void Form1::ReadSettings() {
               " tui=" + tuichu.Caption() + " huangchong=" + huangchong.Caption() + " da=" + da.Caption());
 }
 
-void Form1::LoadPlayList(const std::string& path) { playlist_file::LoadPlayList(*SFPlayList1, path); }
+void Form1::LoadPlayList(const std::string& path) {
+  const SFPlayList::Batch batch(*SFPlayList1);
+  playlist_file::LoadPlayList(*SFPlayList1, path);
+}
 
 bool Form1::SavePlayList(const std::string& path) { return playlist_file::SavePlayList(*SFPlayList1, path); }
 
@@ -238,6 +241,7 @@ void Form1::ListWeb_BeforeNavigate2(std::string& URL, bool& Cancel) {
     Button2_Click(0);
   }
   // The navigation was cancelled, so the view still holds the page the link was on.
+  const SFPlayList::Batch batch(*SFPlayList1);
   play_links::HarvestInto(*SFPlayList1, ListWeb.Document().get(), URL, dizhi.Caption());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The play-list file zephskin\zephplaylist.xml: a <playlist> root, one <ul> per group
-// with a <Class Name="..."/> heading, one <li Name="..." URL="..."/> per item, all on one
-// line, UTF-8. The list is reached only through its public members, so any list with
-// them will do (the window's play list, or a plain one in tests).
+// The play-list file zephskin\zephplaylist.xml: a <playlist> root, one element per group
+// (<ul> as written) with a <Class Name="..."/> heading, one <li Name="..." URL="..."/> per
+// item, all on one line, UTF-8. The list is reached only through its public members, so
+// any list with them will do (the window's play list, or a plain one in tests).
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,14 +25,56 @@ struct Group {
   friend bool operator==(const Group&, const Group&) = default;
 };
 
-// The groups of the file, in order. A missing, unreadable or foreign file gives none, and
-// entries the saver never writes (a group without its heading or name, an item without
-// name or URL, anything that is not such an element) are passed over.
+// Receives a file's groups in order, each followed by its items. The texts are valid only
+// during the call.
+class Sink {
+ public:
+  virtual void Group(std::string_view name) = 0;
+  virtual void Item(std::string_view name, std::string_view url) = 0;
+
+ protected:
+  ~Sink() = default;
+};
+
+// The groups of the file, in order. A missing, unreadable or foreign file gives none.
+// Every element under <playlist> is a group, whatever its name; entries the saver never
+// writes (a group without its heading or name, an item without name or URL, anything
+// that is not an element) are passed over.
+void ReadPlayList(const std::string& path, Sink& sink);
 std::vector<Group> ReadPlayList(const std::string& path);
-// Hands the groups ReadPlayList would give to group(name), each followed by its items to
-// item(name, url), without building the list of groups first.
-void VisitPlayList(const std::string& path, const std::function<void(std::string)>& group,
-                   const std::function<void(std::string, std::string)>& item);
+// The same from the file's bytes.
+void ParsePlayList(std::string_view bytes, Sink& sink);
+std::vector<Group> ParsePlayList(std::string_view bytes);
+// Bytes in exactly the form WritePlayList writes, read without building a document:
+// false, having handed nothing to the sink, when the bytes are in any other form
+// (ParsePlayList then reads them through the XML document).
+bool ParseWrittenForm(std::string_view bytes, Sink& sink);
+std::optional<std::vector<Group>> ParseWrittenForm(std::string_view bytes);
+
+// The file's content as WritePlayList writes it, group by group: in memory, or to the
+// file at path in pieces.
+class Writer {
+ public:
+  Writer();
+  explicit Writer(const std::string& path);
+  ~Writer();
+  void Group(std::string_view name);
+  void Item(std::string_view name, std::string_view url);
+  // The content not yet written to the file (all of it in memory).
+  const std::string& Finish();
+  // Writes the rest and replaces the file; false, with the old file kept, on failure.
+  bool Commit();
+
+ private:
+  void Drain();
+
+  struct File;
+  std::unique_ptr<File> file_;
+  std::string out_;
+  bool open_ = false;
+  bool finished_ = false;
+};
+
 // Replaces the file only once the whole new content is written: on failure (false) the
 // old file stays as it was.
 bool WritePlayList(const std::string& path, const std::vector<Group>& groups);
@@ -43,14 +87,22 @@ std::string XmlSafe(std::string_view text);
 // Appends the file's groups to the list; each item goes to the group just added.
 template <class List>
 void LoadPlayList(List& list, const std::string& path) {
-  int index = -1;
-  VisitPlayList(
-      path,
-      [&](std::string name) {
-        list.AddNode(std::move(name));
-        index = list.NodesCount() - 1;
-      },
-      [&](std::string name, std::string url) { list.AddItem(index, std::move(name), std::move(url)); });
+  class ToList final : public Sink {
+   public:
+    explicit ToList(List& list) : list_(list) {}
+    void Group(std::string_view name) override {
+      list_.AddNode(name);
+      index_ = list_.NodesCount() - 1;
+    }
+    void Item(std::string_view name, std::string_view url) override {
+      list_.AddItem(index_, name, url);
+    }
+
+   private:
+    List& list_;
+    int index_ = -1;
+  } sink(list);
+  ReadPlayList(path, sink);
 }
 
 template <class List>
@@ -68,9 +120,17 @@ std::vector<Group> ContentOf(const List& list) {
   return groups;
 }
 
+// Writes the list's markup straight from its members, without a document in between.
 template <class List>
 bool SavePlayList(const List& list, const std::string& path) {
-  return WritePlayList(path, ContentOf(list));
+  Writer writer(path);
+  const int nodes = list.NodesCount();
+  for (int i = 0; i < nodes; ++i) {
+    writer.Group(list.NodeText(i));
+    const int items = list.ItemsCount(i);
+    for (int j = 0; j < items; ++j) writer.Item(list.ItemName(i, j), list.ItemURL(i, j));
+  }
+  return writer.Commit();
 }
 
 }  // namespace playlist_file

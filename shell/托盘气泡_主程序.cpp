@@ -58,7 +58,7 @@ void ShowTrayBalloon(forms::Form& form, std::string tip, std::string text, long 
   ShowTrayBalloon(Link(), form.hWnd(), FormIcon(form), tip, text, infoFlags, timeout);
 }
 
-void RemoveTrayIcon(forms::Form& form) { RemoveTrayIcon(Link(), form.hWnd(), FormIcon(form)); }
+bool RemoveTrayIcon(forms::Form& form) { return RemoveTrayIcon(Link(), form.hWnd(), FormIcon(form)); }
 
 bool TrayIconPresent() { return Link().saved != nullptr; }
 

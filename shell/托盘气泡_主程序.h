@@ -14,7 +14,8 @@ namespace 托盘气泡 {
 // The icon carries the form's window (id 0) and its icon.
 void AddTrayIcon(forms::Form& form, std::string tip, std::string text, long infoFlags, long timeout);
 void ShowTrayBalloon(forms::Form& form, std::string tip, std::string text, long infoFlags, long timeout);
-void RemoveTrayIcon(forms::Form& form);
+// False when the icon could not be deleted (see 托盘气泡::RemoveTrayIcon).
+bool RemoveTrayIcon(forms::Form& form);
 // Whether the main program's icon is present (its window is hooked).
 bool TrayIconPresent();
 

@@ -66,7 +66,11 @@ void SFProgressBar::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
 }
 
 void SFProgressBar::UserControl_Resize() {
-  if (Height() != kHeightTwips) Height(kHeightTwips);
+  // The container's own record of the height counts too: a height it holds that rounds
+  // to the right number of pixels would otherwise stay as it was set.
+  const bool containerOff =
+      Sited() && Extender().Parent().ScaleToPixels(Extender().Height()) != kHeightTwips / 15.0;
+  if (Height() != kHeightTwips || containerOff) Height(kHeightTwips);
   if (max_ != 0) DrawBar();
 }
 

@@ -1,85 +1,104 @@
-// Loading and saving a play list of 1,000 groups x 10 items against pugixml parsing and
-// writing the same file alone. Target: at most 3.
+// The play-list file through the main window, as a user waits on it: Form1's loader into
+// the shown play list, and Form1's save, for 1,000 and 10,000 groups of 10 items, against
+// pugixml's parse and write of the same file in the same run. Targets: load at most 2,
+// save at most 1.5 times pugixml. Exits 1 on a miss.
+//
+// A save replaces the file as every save of the programs does: beside it, flushed to disk,
+// renamed over it. pugixml's write of the document goes through the same replacement, so
+// the ratio weighs the writing and not the disk; its bare write is printed too.
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "bench/shell/bench_timing.h"
-#include "controls/SFPlayListModel.h"
-#include "platform/xml/xml.h"
+#include "platform/base/files.h"
+#include "bench/shell/form1_session.h"
 #include "shell/playlist_file.h"
 
 namespace {
 
-constexpr int kGroups = 1000, kItems = 10;
-constexpr int kRounds = 7;
+constexpr int kItems = 10;
+constexpr double kLoadTarget = 2.0, kSaveTarget = 1.5;
+
+std::vector<playlist_file::Group> Content(int groups) {
+  std::vector<playlist_file::Group> content(static_cast<std::size_t>(groups));
+  for (int i = 0; i < groups; ++i) {
+    auto& group = content[static_cast<std::size_t>(i)];
+    group.name = "第" + std::to_string(i) + "部 Film & \"Friends\"";
+    for (int j = 0; j < kItems; ++j) {
+      group.items.push_back({"第" + std::to_string(j + 1) + "集",
+                             "http://127.0.0.1:8642/kolt/film/" + std::to_string(i) + ".asp?ep=" + std::to_string(j) +
+                                 "&q=1"});
+    }
+  }
+  return content;
+}
+
+// pugixml's output, gathered and written into the file replacement in one piece.
+class ReplacementWriter : public pugi::xml_writer {
+ public:
+  explicit ReplacementWriter(platform::FileReplacement& file) : file_(file) {}
+  void write(const void* data, std::size_t size) override { out_.append(static_cast<const char*>(data), size); }
+  void Finish() { file_.Write(out_); }
+
+ private:
+  platform::FileReplacement& file_;
+  std::string out_;
+};
+
+struct Ratios {
+  double load, save;
+};
+
+Ratios Measure(bench::Form1Session& session, int groups, int rounds) {
+  const std::string path = session.Path("zephskin/zephplaylist.xml");
+  const std::string saved = session.Path("zephskin/saved.xml");
+  const std::string peerCopy = session.Path("zephskin/pugixml.xml");
+  playlist_file::WritePlayList(path, Content(groups));
+  Form1& form = session.Form();
+  SFPlayList& list = session.List();
+
+  double load = 1e300, parse = 1e300, save = 1e300, write = 1e300, bare = 1e300;
+  pugi::xml_document document;
+  document.load_file(path.c_str());
+  for (int r = 0; r < rounds; ++r) {
+    list.ClearNodes();
+    load = std::min(load, bench::BestMillis(1, [&] { form.LoadPlayList(path); }));
+    parse = std::min(parse, bench::BestMillis(1, [&] {
+      pugi::xml_document parsed;
+      parsed.load_file(path.c_str());
+      bench::Touch(&parsed);
+    }));
+    save = std::min(save, bench::BestMillis(1, [&] { form.SavePlayList(saved); }));
+    write = std::min(write, bench::BestMillis(1, [&] {
+      platform::FileReplacement file(peerCopy);
+      ReplacementWriter out(file);
+      if (file.Open()) document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+      out.Finish();
+      file.Commit();
+    }));
+    bare = std::min(bare, bench::BestMillis(1, [&] {
+      document.save_file(peerCopy.c_str(), "", pugi::format_raw | pugi::format_no_declaration);
+    }));
+  }
+  std::printf("%5d groups x %d items: load %.2f ms (%d groups shown), pugixml parse %.2f ms; save %.2f ms, "
+              "pugixml write %.2f ms (bare, without the flush: %.2f ms)\n",
+              groups, kItems, load, list.NodesCount(), parse, save, write, bare);
+  return {load / parse, save / write};
+}
 
 }  // namespace
 
 int main() {
-  const auto folder = std::filesystem::temp_directory_path() / ("zeph-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "zephplaylist.xml").string();
-  const std::string copy = (folder / "pugixml.xml").string();
-
-  PlayListModel source;
-  for (int i = 0; i < kGroups; ++i) {
-    source.AddNode("第" + std::to_string(i) + "部 Film & \"Friends\"");
-    for (int j = 0; j < kItems; ++j) {
-      source.AddItem(i, "第" + std::to_string(j + 1) + "集",
-                     "http://127.0.0.1:8642/kolt/film/" + std::to_string(i) + ".asp?ep=" + std::to_string(j) + "&q=1");
-    }
+  bench::Form1Session session;
+  bool ok = true;
+  for (const auto& [groups, rounds] : {std::pair{1000, 15}, std::pair{10000, 7}}) {
+    const Ratios r = Measure(session, groups, rounds);
+    std::printf("%5d groups: load ratio %.2f (target <= %.2f), save ratio %.2f (target <= %.2f)\n", groups, r.load,
+                kLoadTarget, r.save, kSaveTarget);
+    ok = ok && r.load <= kLoadTarget && r.save <= kSaveTarget;
   }
-  if (!playlist_file::SavePlayList(source, path)) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return 1;
-  }
-
-  double load = 0, save = 0, parse = 0, write = 0, domLoad = 0, domSave = 0;
-  int loaded = 0;
-  for (int pass = 0; pass < 3; ++pass) {
-    const double l = bench::BestMillis(kRounds, [&] {
-      PlayListModel list;
-      playlist_file::LoadPlayList(list, path);
-      loaded = list.NodesCount();
-      bench::Touch(&list);
-    });
-    const double s = bench::BestMillis(kRounds, [&] { playlist_file::SavePlayList(source, path); });
-    pugi::xml_document document;
-    const double p = bench::BestMillis(kRounds, [&] {
-      pugi::xml_document parsed;
-      parsed.load_file(path.c_str());
-      bench::Touch(&parsed);
-    });
-    document.load_file(path.c_str());
-    const double w = bench::BestMillis(kRounds, [&] {
-      document.save_file(copy.c_str(), "", pugi::format_raw | pugi::format_no_declaration);
-    });
-    // The DOM the file goes through, alone: what bounds the two ratios.
-    const double dl = bench::BestMillis(kRounds, [&] {
-      platform::DOMDocument dom;
-      dom.load(path);
-      bench::Touch(&dom);
-    });
-    platform::DOMDocument dom;
-    dom.load(path);
-    const double ds = bench::BestMillis(kRounds, [&] { dom.save(copy); });
-    domLoad = pass == 0 ? dl : std::min(domLoad, dl);
-    domSave = pass == 0 ? ds : std::min(domSave, ds);
-    load = pass == 0 ? l : std::min(load, l);
-    save = pass == 0 ? s : std::min(save, s);
-    parse = pass == 0 ? p : std::min(parse, p);
-    write = pass == 0 ? w : std::min(write, w);
-  }
-  std::filesystem::remove_all(folder);
-  std::printf("load of %d groups x %d items (%d loaded): %.2f ms; pugixml parse: %.2f ms\n", kGroups, kItems,
-              loaded, load, parse);
-  std::printf("save: %.2f ms; pugixml write: %.2f ms\n", save, write);
-  std::printf("platform DOM alone: load %.2f ms, save %.2f ms\n", domLoad, domSave);
-  std::printf("ratio load: %.2f, save: %.2f (target <= 3.00); DOM alone: load %.2f, save %.2f\n", load / parse,
-              save / write, domLoad / parse, domSave / write);
-  return 0;
+  return ok ? 0 : 1;
 }

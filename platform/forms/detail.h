@@ -35,5 +35,7 @@ void ResetMenus();
 void SetRealEnd(bool on);
 void QuitWhenNoFormsLoaded(bool on);
 void FormUnloaded();  // ends the program's loop when it was the last loaded form
+// Ends the program's loop when no form is loaded; run as the outermost event dispatch ends.
+void QuitIfNoFormsLoaded();
 
 }  // namespace forms::detail

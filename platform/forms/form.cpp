@@ -121,6 +121,14 @@ void Form::Show(int modal, Form* owner) {
   if (owner) owner_ = owner;
   const bool first = !shownOnce_;
   shownOnce_ = true;
+  // Centred on the owner it is first shown with; without one it stays centred on the screen.
+  if (first && startUpPosition_ == vbStartUpOwner && owner_ && owner_->hWnd()) {
+    RECT o{}, r{};
+    GetWindowRect(owner_->hWnd(), &o);
+    GetWindowRect(h, &r);
+    const int w = r.right - r.left, ht = r.bottom - r.top;
+    Place(o.left + (o.right - o.left - w) / 2, o.top + (o.bottom - o.top - ht) / 2, w, ht);
+  }
   const int before = resizes_;
   int cmd = SW_SHOW;
   if (windowState_ == vbMinimized && !IsIconic(h)) cmd = SW_SHOWMINIMIZED;
@@ -278,6 +286,11 @@ void ResetForms() {
 void QuitWhenNoFormsLoaded(bool on) { Forms().quitWhenNoneLoaded = on; }
 
 void FormUnloaded() {
+  // A handler that unloads the last form may still load another before it returns.
+  if (!InsideOuterDispatch()) QuitIfNoFormsLoaded();
+}
+
+void QuitIfNoFormsLoaded() {
   auto& s = Forms();
   if (s.quitWhenNoneLoaded && s.loaded.empty()) platform::QuitMessageLoop();
 }
@@ -305,7 +318,17 @@ std::vector<Form*> LoadedForms() {
   return out;
 }
 
+namespace {
+DisplayStarter& Starter() {
+  static DisplayStarter start = nullptr;
+  return start;
+}
+}  // namespace
+
+void RegisterDisplayStarter(DisplayStarter start) { Starter() = start; }
+
 int RunProgram(const std::function<void()>& loadStartupForm) {
+  if (DisplayStarter start = Starter()) start();
   platform::UseRealClock();
   detail::SetRealEnd(true);
   detail::QuitWhenNoFormsLoaded(true);

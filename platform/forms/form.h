@@ -95,7 +95,8 @@ class Form : public Container {
   void BorderStyle(int style);
   bool ShowInTaskbar() const { return showInTaskbar_; }
   void ShowInTaskbar(bool show);
-  // 0 manual, 2 centre of the screen, 3 system default; applied when the form loads.
+  // 0 manual, 1 centre of the owner it is first shown with (of the screen until then),
+  // 2 centre of the screen, 3 system default; applied when the form loads.
   int StartUpPosition() const { return startUpPosition_; }
   void StartUpPosition(int pos) { startUpPosition_ = pos; }
 
@@ -206,6 +207,7 @@ struct PopupRecord {
   std::vector<std::string> items;  // captions of the visible items, top to bottom ("-" separators)
   std::vector<bool> enabled;       // per item in items
   std::string chosen;              // caption clicked, "" when none
+  POINT at{};                      // where it popped up, in screen pixels
 };
 const std::vector<PopupRecord>& PopupLog();
 

@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/detail.h"
 #include "platform/forms/form.h"
+#include "platform/windows/windows.h"
 
 namespace forms {
 namespace {
@@ -44,21 +45,30 @@ Menu::Menu(Menu* parent, std::string name, std::string caption)
 }
 
 void Form::PopupMenu(Menu& menu, int flags, std::optional<double> X, std::optional<double> Y, Menu* defaultMenu) {
-  (void)flags, (void)X, (void)Y, (void)defaultMenu;
+  (void)flags, (void)defaultMenu;
   detail::EnsureRuntime();
   auto& s = Menus();
-  PopupRecord record{name_, menu.Name(), {}, {}, {}};
+  PopupRecord record{name_, menu.Name(), {}, {}, {}, {}};
+  GetCursorPos(&record.at);
+  if (X || Y) {
+    POINT at{static_cast<LONG>(ScaleToPixels(X.value_or(0))), static_cast<LONG>(ScaleToPixels(Y.value_or(0)))};
+    ClientToScreen(hWnd(), &at);
+    if (X) record.at.x = at.x;
+    if (Y) record.at.y = at.y;
+  }
   for (Menu* item : menu.Items()) {
     if (!item->Visible()) continue;
     record.items.push_back(item->Caption());
     record.enabled.push_back(item->Enabled());
   }
-  std::string wanted;
+  Menu* chosen = nullptr;
   if (!s.script.empty()) {
-    wanted = s.script.front();
+    const std::string wanted = s.script.front();
     s.script.pop_front();
+    if (!wanted.empty()) chosen = FindChoice(menu, wanted);
+  } else if (DialogHost* host = GetDialogHost()) {
+    chosen = host->ShowPopupMenu(*this, menu);
   }
-  Menu* chosen = wanted.empty() ? nullptr : FindChoice(menu, wanted);
   if (chosen) record.chosen = chosen->Caption();
   s.log.push_back(record);
   if (chosen) Raise(chosen->Click);

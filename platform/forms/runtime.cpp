@@ -23,6 +23,7 @@ struct RuntimeState {
   int endCount = 0;
   bool realEnd = false;
   int depth = 0;
+  DialogHost* dialogs = nullptr;
 };
 
 RuntimeState& State() {
@@ -91,6 +92,8 @@ int MsgBox(const std::string& Prompt, int Buttons, const std::string& Title) {
   if (!s.msgBoxScript.empty()) {
     answer = s.msgBoxScript.front();
     s.msgBoxScript.pop_front();
+  } else if (s.dialogs) {
+    answer = s.dialogs->ShowMessageBox(Prompt, Buttons, Title);
   } else {
     auto buttons = ButtonsOf(Buttons);
     std::size_t def = static_cast<std::size_t>((Buttons >> 8) & 3);
@@ -99,6 +102,9 @@ int MsgBox(const std::string& Prompt, int Buttons, const std::string& Title) {
   s.msgBoxLog.push_back({Prompt, Buttons, Title, answer});
   return answer;
 }
+
+void SetDialogHost(DialogHost* host) { State().dialogs = host; }
+DialogHost* GetDialogHost() { return State().dialogs; }
 
 void ScriptMsgBoxAnswers(std::initializer_list<int> answers) {
   detail::EnsureRuntime();
@@ -134,7 +140,9 @@ DispatchScope::DispatchScope() {
   ++State().depth;
 }
 
-DispatchScope::~DispatchScope() { --State().depth; }
+DispatchScope::~DispatchScope() {
+  if (--State().depth == 0) detail::QuitIfNoFormsLoaded();
+}
 
 int DispatchScope::Depth() { return State().depth; }
 

@@ -98,6 +98,29 @@ inline constexpr int TwipsPerPixelY() { return 15; }
 // Every box shown is logged.
 int MsgBox(const std::string& Prompt, int Buttons = vbOKOnly, const std::string& Title = App::Title());
 
+class Form;
+class Menu;
+
+// A display shows message boxes and pop-up menus on screen; without one (tests, no
+// display) answers and choices come from the scripts. A scripted answer or choice still
+// comes first.
+class DialogHost {
+ public:
+  virtual ~DialogHost() = default;
+  // The answer (vbOK ... vbNo) the user gave.
+  virtual int ShowMessageBox(const std::string& prompt, int buttons, const std::string& title) = 0;
+  // Pops menu up at the cursor and waits; the item clicked (enabled, not a separator), or null.
+  virtual Menu* ShowPopupMenu(Form& form, Menu& menu) = 0;
+};
+void SetDialogHost(DialogHost* host);  // null: none
+DialogHost* GetDialogHost();
+
+// The programs link a display backend that registers its start here; RunProgram calls it
+// before the start-up form loads, and it takes the display when there is one. Tests link
+// none and stay headless.
+using DisplayStarter = void (*)();
+void RegisterDisplayStarter(DisplayStarter start);
+
 struct MsgBoxRecord {
   std::string prompt;
   int buttons = 0;

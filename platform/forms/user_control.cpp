@@ -50,7 +50,11 @@ void UserControl::Resize(int widthPx, int heightPx) {
   host_->ExtentFromWindow();
 }
 
-void UserControl::PropertyChanged(const std::string& PropertyName) { propertyChanges_.push_back(PropertyName); }
+void UserControl::PropertyChanged(const std::string& PropertyName) {
+  if (std::find(changedNames_.begin(), changedNames_.end(), PropertyName) == changedNames_.end())
+    changedNames_.push_back(PropertyName);
+  if (recording_) propertyChanges_.push_back(PropertyName);
+}
 
 AmbientProperties UserControl::Ambient() const {
   AmbientProperties a;
@@ -123,6 +127,7 @@ void UserControlHostBase::Teardown() {
 PropertyBag UserControlHostBase::SaveProperties() {
   PropertyBag bag;
   RunHandler([&] { control_->UserControl_WriteProperties(bag); });
+  control_->changedNames_.clear();
   return bag;
 }
 
@@ -131,10 +136,21 @@ void UserControlHostBase::Placed() {
   if (!sited_ || !h || placing_) return;
   placing_ = true;
   const RECT r = PixelRect();
+  RECT before{};
+  GetWindowRect(h, &before);
+  const bool extentChanged = Width() != placedWidth_ || Height() != placedHeight_;
+  placedWidth_ = Width();
+  placedHeight_ = Height();
   MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
   if (IsWindow(h) && ((GetWindowLongA(h, GWL_STYLE) & WS_VISIBLE) != 0) != Visible())
     ShowWindow(h, Visible() ? SW_SHOW : SW_HIDE);
   placing_ = false;
+  // A new extent that rounds to the same pixels sends the window no size message; the
+  // control still hears of it, as it hears of every new extent.
+  const bool samePixels = before.right - before.left == r.right - r.left && before.bottom - before.top == r.bottom - r.top;
+  if (extentChanged && samePixels && IsWindow(h) && control_->EventsEnabled()) {
+    RunHandler([&] { control_->RaiseResize(); });
+  }
 }
 
 void UserControlHostBase::ZOrderChanged(int position) {
@@ -145,6 +161,8 @@ void UserControlHostBase::ExtentFromWindow() {
   RECT r{};
   GetWindowRect(control_->hWnd(), &r);
   SetExtent(Parent().PixelsToScale(r.right - r.left), Parent().PixelsToScale(r.bottom - r.top));
+  placedWidth_ = Width();
+  placedHeight_ = Height();
 }
 
 }  // namespace forms

@@ -79,11 +79,17 @@ class UserControl : public Container, public std::enable_shared_from_this<UserCo
   ::forms::Picture MouseIcon() const { return mouseIcon_; }
   void MouseIcon(::forms::Picture icon) { mouseIcon_ = std::move(icon); }
 
-  // Tells the container that a property's stored state is out of date. Every call is
-  // recorded, in order, so that tests can see it.
+  // Tells the container that a property's stored state is out of date. The control keeps
+  // the names changed since its properties were last saved, each once, so that what it
+  // holds does not grow with how long it runs.
   void PropertyChanged(const std::string& PropertyName);
+  const std::vector<std::string>& ChangedProperties() const { return changedNames_; }
+  // Every call in order, kept only from RecordPropertyChanges() on (for tests).
+  void RecordPropertyChanges() {
+    recording_ = true;
+    propertyChanges_.clear();
+  }
   const std::vector<std::string>& PropertyChanges() const { return propertyChanges_; }
-  void ClearPropertyChanges() { propertyChanges_.clear(); }
 
   // The container's ambient properties (a copy: changing it changes nothing outside).
   AmbientProperties Ambient() const;
@@ -130,7 +136,9 @@ class UserControl : public Container, public std::enable_shared_from_this<UserCo
   UserControlHostBase* host_ = nullptr;
   int mousePointer_ = 0;
   ::forms::Picture mouseIcon_;
+  std::vector<std::string> changedNames_;
   std::vector<std::string> propertyChanges_;
+  bool recording_ = false;
   bool initialized_ = false;
   bool terminated_ = false;
 };
@@ -164,6 +172,7 @@ class UserControlHostBase : public Control {
   std::optional<PropertyBag> bag_;
   bool sited_ = false;
   bool placing_ = false;
+  double placedWidth_ = 0, placedHeight_ = 0;  // the extent last placed
 };
 
 template <class T>

@@ -360,6 +360,22 @@ RECT RegionBounds(HRGN rgn) {
   return r ? r->data.Bounds() : RECT{};
 }
 
+std::vector<RECT> RegionRects(HRGN rgn) {
+  std::vector<RECT> out;
+  auto* r = FindAs<Region>(rgn, Kind::Region);
+  if (!r) return out;
+  const auto& rows = r->data.rows;
+  // A run of rows with the same spans becomes one band of rectangles.
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i + 1;
+    while (j < rows.size() && rows[j] == rows[i]) ++j;
+    const LONG top = r->data.top + static_cast<LONG>(i), bottom = r->data.top + static_cast<LONG>(j);
+    for (const auto& [x1, x2] : rows[i]) out.push_back(RECT{x1, top, x2, bottom});
+    i = j;
+  }
+  return out;
+}
+
 GdiCounts LiveGdiObjects() {
   GdiCounts c;
   for (const auto& [id, obj] : gdi::S().objects) {

@@ -127,6 +127,8 @@ HBITMAP CreateBitmapFromSurface(std::shared_ptr<Surface> surface);
 // A rectangle-list region: what PtInRegion tests. Pixel rows, each a set of [x1, x2) runs.
 bool RegionContains(HRGN rgn, POINT p);
 RECT RegionBounds(HRGN rgn);
+// The region as rectangles that do not overlap (rows with equal runs joined in bands).
+std::vector<RECT> RegionRects(HRGN rgn);
 
 // Live objects of each kind, so that tests prove nothing leaks.
 struct GdiCounts {

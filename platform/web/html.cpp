@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
-#include <unordered_set>
+#include <cstring>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/web/url.h"
@@ -79,29 +81,99 @@ std::string MetaCharset(std::string_view bytes) {
 
 // The parser's memory, all of it released at once: the parser's own release of its tree
 // recurses once per level of nesting, which a hostile page can make deep enough to
-// overflow the stack.
+// overflow the stack. Small blocks come from large chunks, by powers of two, and a released
+// one is reused for the next of its size, so a parse takes about what it would take from
+// malloc at a fraction of the cost; large blocks come from malloc and are kept on a list.
 class ParserMemory {
  public:
   ParserMemory() = default;
   ParserMemory(const ParserMemory&) = delete;
   ParserMemory& operator=(const ParserMemory&) = delete;
   ~ParserMemory() {
-    for (void* block : blocks_) std::free(block);
+    for (char* chunk : chunks_) std::free(chunk);
+    while (big_ != nullptr) {
+      Big* next = big_->next;
+      std::free(big_);
+      big_ = next;
+    }
   }
 
-  static void* Allocate(void* self, std::size_t size) {
-    void* block = std::malloc(size);
-    if (block) static_cast<ParserMemory*>(self)->blocks_.insert(block);
-    return block;
-  }
+  static void* Allocate(void* self, std::size_t size) { return static_cast<ParserMemory*>(self)->Take(size); }
   static void Release(void* self, void* block) {
-    if (!block) return;
-    static_cast<ParserMemory*>(self)->blocks_.erase(block);
-    std::free(block);
+    if (block) static_cast<ParserMemory*>(self)->Give(static_cast<char*>(block));
   }
 
  private:
-  std::unordered_set<void*> blocks_;
+  // Every block starts 16 bytes after its header, as malloc aligns; the header's last
+  // word holds the block's size class.
+  static constexpr std::size_t kHeader = 16;
+  static constexpr std::size_t kClasses = 13;  // 16 bytes to 64 KiB
+  static constexpr std::size_t kBigClass = kClasses;
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+  struct Big {
+    Big* prev;
+    Big* next;
+  };
+  static constexpr std::size_t kBigHeader = 32;  // Big, then the class word
+
+  static std::size_t& ClassOf(char* block) { return *reinterpret_cast<std::size_t*>(block - sizeof(std::size_t)); }
+
+  void* Take(std::size_t size) {
+    std::size_t cls = 0;
+    while (cls < kClasses && (std::size_t{16} << cls) < size) ++cls;
+    if (cls == kClasses) return TakeBig(size);
+    if (free_[cls] != nullptr) {
+      char* block = free_[cls];
+      std::memcpy(&free_[cls], block, sizeof(char*));
+      return block;
+    }
+    const std::size_t need = kHeader + (std::size_t{16} << cls);
+    if (left_ < need) {
+      char* chunk = static_cast<char*>(std::malloc(kChunk));
+      if (chunk == nullptr) return nullptr;
+      chunks_.push_back(chunk);
+      next_ = chunk;
+      left_ = kChunk;
+    }
+    char* block = next_ + kHeader;
+    next_ += need;
+    left_ -= need;
+    ClassOf(block) = cls;
+    return block;
+  }
+
+  void* TakeBig(std::size_t size) {
+    if (size > SIZE_MAX - kBigHeader) return nullptr;
+    char* raw = static_cast<char*>(std::malloc(kBigHeader + size));
+    if (raw == nullptr) return nullptr;
+    Big* big = reinterpret_cast<Big*>(raw);
+    big->prev = nullptr;
+    big->next = big_;
+    if (big_ != nullptr) big_->prev = big;
+    big_ = big;
+    char* block = raw + kBigHeader;
+    ClassOf(block) = kBigClass;
+    return block;
+  }
+
+  void Give(char* block) {
+    const std::size_t cls = ClassOf(block);
+    if (cls == kBigClass) {
+      Big* big = reinterpret_cast<Big*>(block - kBigHeader);
+      (big->prev ? big->prev->next : big_) = big->next;
+      if (big->next) big->next->prev = big->prev;
+      std::free(big);
+      return;
+    }
+    std::memcpy(block, &free_[cls], sizeof(char*));
+    free_[cls] = block;
+  }
+
+  std::vector<char*> chunks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  char* free_[kClasses] = {};
+  Big* big_ = nullptr;
 };
 
 }  // namespace

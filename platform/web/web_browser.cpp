@@ -18,6 +18,7 @@ namespace {
 const char* const kErrorTitle = "无法显示该网页";
 
 struct Registry {
+  WebEngineFactory engines = nullptr;
   std::uint64_t lastId = 0;
   std::unordered_map<std::uint64_t, WebBrowser*> views;
   std::vector<std::string> openedWindows;
@@ -71,11 +72,7 @@ std::optional<Fetched> Fetch(const std::string& address) {
 }
 
 HtmlDocumentPtr MakeDocument(const std::string& address, const std::optional<Fetched>& page) {
-  if (!page) {
-    return HtmlDocument::Parse(std::string("<html><head><title>") + kErrorTitle + "</title></head><body><h1>" +
-                                   kErrorTitle + "</h1><p>" + EscapeHtml(address) + "</p></body></html>",
-                               address);
-  }
+  if (!page) return HtmlDocument::Parse(ErrorPageHtml(address), address);
   const bool html = IsHtmlContent(page->contentType, page->bytes);
   // A page that is not text (an image, an archive) still gives a document, with nothing in it.
   if (page->bytes.find('\0') != std::string::npos) return HtmlDocument::Empty(address, html);
@@ -100,6 +97,13 @@ HtmlElementPtr LinkAt(HtmlElementPtr element) {
 
 }  // namespace
 
+std::string ErrorPageHtml(const std::string& address) {
+  return std::string("<html><head><title>") + kErrorTitle + "</title></head><body><h1>" + kErrorTitle + "</h1><p>" +
+         EscapeHtml(address) + "</p></body></html>";
+}
+
+void SetWebEngineFactory(WebEngineFactory factory) { State().engines = factory; }
+
 WebBrowser::WebBrowser() : object_(++State().lastId), alive_(std::make_shared<bool>(true)) {
   State().views[object_.id_] = this;
 }
@@ -107,6 +111,56 @@ WebBrowser::WebBrowser() : object_(++State().lastId), alive_(std::make_shared<bo
 WebBrowser::~WebBrowser() {
   *alive_ = false;
   State().views.erase(object_.id_);
+}
+
+void WebBrowser::ShowIn(HWND window) {
+  if (WebEngineFactory make = State().engines) engine_ = make(*this, window);
+}
+
+bool WebBrowser::EngineBeforeNavigate(const std::string& address, bool topLevel, const std::string& frameName) {
+  const std::uint64_t serial = topLevel ? ++serial_ : serial_;
+  if (topLevel) navigations_.push_back(address);
+  auto before = BeforeNavigate2;
+  if (!before) return true;
+  bool cancel = false;
+  std::string url = address, frame = frameName, post, headers;
+  long flags = 0;
+  const Dispatch object = topLevel ? object_ : Dispatch(++State().lastId);
+  if (!Raise([&] { before(object, url, flags, frame, post, headers, cancel); }, serial)) return false;
+  return !cancel;
+}
+
+void WebBrowser::EngineDownloadBegin() {
+  if (auto begin = DownloadBegin) begin();
+}
+
+void WebBrowser::EngineDocumentComplete(const std::string& html, const std::string& address) {
+  document_ = HtmlDocument::Parse(html, address, true);
+  if (historyIndex_ < 0 || history_[static_cast<std::size_t>(historyIndex_)] != address) {
+    history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+    history_.push_back(address);
+    historyIndex_ = static_cast<int>(history_.size()) - 1;
+  }
+  if (auto complete = DocumentComplete) {
+    const Dispatch self = object_;
+    complete(self, address);
+  }
+}
+
+bool WebBrowser::EngineNewWindow(const std::string& address) {
+  Dispatch handed;
+  bool cancel = false;
+  if (auto request = NewWindow2) request(handed, cancel);
+  if (cancel) return true;
+  if (handed) {
+    const auto it = State().views.find(handed.id_);
+    if (it != State().views.end()) {
+      it->second->Navigate(address);
+      return true;
+    }
+  }
+  State().openedWindows.push_back(address);
+  return false;
 }
 
 // Runs an event handler and tells whether the navigation that raised it may go on: the
@@ -120,6 +174,10 @@ bool WebBrowser::Raise(const std::function<void()>& call, std::uint64_t serial) 
 
 bool WebBrowser::Navigate(const std::string& url) {
   if (url.empty()) return false;
+  if (engine_) {
+    engine_->Navigate(Address(url));
+    return true;
+  }
   return Load(Address(url), false, 0);
 }
 
@@ -182,6 +240,10 @@ bool WebBrowser::LoadFrames(std::uint64_t serial) {
 
 bool WebBrowser::Refresh() {
   if (!document_) return false;
+  if (engine_) {
+    engine_->Refresh();
+    return true;
+  }
   const std::uint64_t serial = ++serial_;
   const std::string address = document_->url();
   if (auto begin = DownloadBegin; begin && !Raise(begin, serial)) return false;
@@ -191,11 +253,19 @@ bool WebBrowser::Refresh() {
 
 bool WebBrowser::GoBack() {
   if (historyIndex_ <= 0) return false;
+  if (engine_) {
+    engine_->GoBack();
+    return true;
+  }
   return Load(history_[static_cast<std::size_t>(historyIndex_ - 1)], true, historyIndex_ - 1);
 }
 
 bool WebBrowser::GoForward() {
   if (historyIndex_ + 1 >= static_cast<int>(history_.size())) return false;
+  if (engine_) {
+    engine_->GoForward();
+    return true;
+  }
   return Load(history_[static_cast<std::size_t>(historyIndex_ + 1)], true, historyIndex_ + 1);
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/types.h"
 #include "platform/web/html.h"
 
 namespace platform {
@@ -38,6 +39,27 @@ class Dispatch {
   explicit Dispatch(std::uint64_t id) : id_(id) {}
   std::uint64_t id_ = 0;
 };
+
+class WebBrowser;
+
+// A display renders a view's pages in a real browser engine shown in the view's window.
+// The engine fetches, runs scripts and draws; it hands its events back through the
+// browser's Engine* calls, which raise the same events, in the same order, as the
+// headless view does.
+class WebEngineView {
+ public:
+  virtual ~WebEngineView() = default;
+  virtual void Navigate(const std::string& address) = 0;
+  virtual void Refresh() = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+};
+// Makes the engine view for a browser shown in window; null keeps the view headless.
+using WebEngineFactory = std::unique_ptr<WebEngineView> (*)(WebBrowser& browser, HWND window);
+void SetWebEngineFactory(WebEngineFactory factory);  // null: headless views
+
+// The page shown when an address cannot be reached: its HTML.
+std::string ErrorPageHtml(const std::string& address);
 
 class WebBrowser {
  public:
@@ -82,6 +104,24 @@ class WebBrowser {
   // link. False when nothing was followed.
   bool Click(const HtmlElementPtr& element, bool newWindow = false);
 
+  // The window the view shows in: with a display, the view's pages are rendered there by
+  // a real engine and navigations complete later, from the display's loop (Navigate then
+  // tells only whether one started).
+  void ShowIn(HWND window);
+
+  // ---- from the engine of a display ----
+  // A navigation the engine is about to make: raises BeforeNavigate2 with this view's
+  // Object (a frame's own object when !topLevel). True when it may go on.
+  bool EngineBeforeNavigate(const std::string& address, bool topLevel, const std::string& frameName);
+  // The engine began loading the top-level page: DownloadBegin.
+  void EngineDownloadBegin();
+  // The top-level page finished: its HTML as rendered becomes Document, then
+  // DocumentComplete. A view destroyed by a handler is not touched again.
+  void EngineDocumentComplete(const std::string& html, const std::string& address);
+  // A page asked for a new window: NewWindow2. True when a view took the address or the
+  // request was cancelled.
+  bool EngineNewWindow(const std::string& address);
+
   std::function<void(const Dispatch& pDisp, std::string& URL, long& Flags, std::string& TargetFrameName,
                      std::string& PostData, std::string& Headers, bool& Cancel)>
       BeforeNavigate2;
@@ -105,6 +145,7 @@ class WebBrowser {
   int historyIndex_ = -1;
   std::uint64_t serial_ = 0;
   std::shared_ptr<bool> alive_;
+  std::unique_ptr<WebEngineView> engine_;
 };
 
 // New windows the platform opened on its own: the address of every NewWindow2 request

@@ -3,7 +3,9 @@
 namespace forms {
 
 WebBrowser::WebBrowser(Container* parent, std::string name, int index)
-    : WindowedControl(parent, std::move(name), "Shell Embedding", nullptr, index) {}
+    : WindowedControl(parent, std::move(name), "Shell Embedding", nullptr, index) {
+  browser_.ShowIn(hWnd());
+}
 
 void WebBrowser::Placed() {
   WindowedControl::Placed();

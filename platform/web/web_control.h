@@ -27,6 +27,8 @@ class WebBrowser : public WindowedControl {
   void Silent(bool on) { browser_.Silent(on); }
   platform::HtmlDocumentPtr Document() const { return browser_.Document(); }
   std::string LocationURL() const { return browser_.LocationURL(); }
+  // The view itself (a display's engine drives it through it).
+  platform::WebBrowser& Browser() { return browser_; }
   // The underlying browser object (the extender's Object).
   platform::Dispatch Object() const { return browser_.Object(); }
   const std::vector<std::string>& NavigationLog() const { return browser_.NavigationLog(); }

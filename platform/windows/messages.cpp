@@ -62,6 +62,11 @@ void FireTimer(Timer& t) {
   Dispatch(h, WM_TIMER, id, 0);
 }
 
+platform::DisplayHost*& Host() {
+  static platform::DisplayHost* host = nullptr;
+  return host;
+}
+
 bool NothingToPaint() {
   std::vector<HWND> invalid;
   CollectInvalid(S().topLevels, invalid);
@@ -224,8 +229,23 @@ void AdvanceTime(std::uint64_t ms) {
   if (target > NowMs()) AdvanceVirtualClock(target - NowMs());
 }
 
+void SetDisplayHost(DisplayHost* host) { Host() = host; }
+
+long long MsUntilDue() {
+  if (!S().queue.empty() || !NothingToPaint()) return 0;
+  const Timer* next = EarliestDue(UINT64_MAX);
+  if (!next) return -1;
+  const std::uint64_t now = NowMs();
+  return next->due > now ? static_cast<long long>(next->due - now) : 0;
+}
+
 void RunMessageLoop() {
   State& s = S();
+  if (DisplayHost* host = Host()) {
+    if (!s.quit) host->RunLoop();
+    s.quit = false;
+    return;
+  }
   while (!s.quit) {
     DoEvents();
     if (s.quit) break;
@@ -246,6 +266,9 @@ void RunMessageLoop() {
   s.quit = false;
 }
 
-void QuitMessageLoop() { S().quit = true; }
+void QuitMessageLoop() {
+  S().quit = true;
+  if (DisplayHost* host = Host()) host->QuitLoop();
+}
 
 }  // namespace platform

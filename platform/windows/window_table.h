@@ -66,6 +66,9 @@ struct State {
   std::vector<Timer> timers;
   std::uint64_t nextTimerSeq = 1;
   bool quit = false;
+  // Counts every change to what windows show (pixels, placement, visibility, regions), so
+  // that a display can tell when to present again.
+  std::uint64_t presentGeneration = 0;
 
   int screenW = 1366, screenH = 768;
   HWND taskbar = nullptr;
@@ -87,6 +90,9 @@ struct State {
 State& S();
 Window* Find(HWND hWnd);
 std::shared_ptr<Window> Hold(HWND hWnd);
+
+// A change to what windows show: a display presents again.
+inline void Touch() { ++S().presentGeneration; }
 
 // Geometry.
 RECT BoundedRect(int x, int y, int width, int height);  // the extent a window may take

@@ -65,6 +65,7 @@ void RemoveFromTable(HWND h) {
   if (s.foreground == h) s.foreground = nullptr;
   if (s.taskbar == h) s.taskbar = nullptr;
   s.windows.erase(it);  // a dispatch still on the stack keeps the object alive
+  Touch();
 }
 
 bool IsAncestorOrSelf(HWND candidate, HWND of) {
@@ -107,6 +108,7 @@ void Maximize(HWND hWnd) {
   if (!w) return;
   w->maximized = true;
   w->minimized = false;
+  Touch();
   PlaceWindow(hWnd, BoundedRect(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y),
               SIZE_MAXIMIZED, true);
 }
@@ -118,6 +120,7 @@ void Minimize(HWND hWnd) {
   w->maximizedBeforeMinimize = w->maximized;
   w->maximized = false;
   w->minimized = true;
+  Touch();
   if (S().foreground == hWnd) S().foreground = nullptr;
   Dispatch(hWnd, WM_SIZE, SIZE_MINIMIZED, 0);
 }
@@ -133,9 +136,11 @@ void Restore(HWND hWnd, bool toPrevious) {
       return;
     }
     w->minimized = false;
+    Touch();
     PlaceWindow(hWnd, w->restoreRect, SIZE_RESTORED, true);
   } else if (w->maximized) {
     w->maximized = false;
+    Touch();
     PlaceWindow(hWnd, w->restoreRect, SIZE_RESTORED, true);
   }
 }
@@ -147,6 +152,7 @@ void SetVisible(HWND hWnd, bool visible) {
   if (visible) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
   if (visible) MarkInvalid(*w, nullptr);
+  Touch();
   Dispatch(hWnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
 }
 
@@ -221,13 +227,18 @@ void PlaceWindow(HWND hWnd, RECT rect, WPARAM sizeType, bool forceSize) {
     w->surface->Resize(width, height);
     MarkInvalid(*w, nullptr);
   }
+  if (sized || moved) Touch();
   if (moved) Dispatch(hWnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
   if ((sized || forceSize) && Find(hWnd)) Dispatch(hWnd, WM_SIZE, sizeType, MAKELPARAM(width, height));
 }
 
 HDC MakeWindowDC(Window& w) { return CreateSurfaceDC(w.surface, w.region); }
 
-bool FreeWindowDC(HDC hdc) { return hdc && DeleteDC(hdc) != FALSE; }
+bool FreeWindowDC(HDC hdc) {
+  if (!hdc || DeleteDC(hdc) == FALSE) return false;
+  Touch();  // whatever the DC drew is on the window now
+  return true;
+}
 
 }  // namespace platform::win
 
@@ -257,6 +268,7 @@ HWND CreateWindowExA(LONG_PTR exStyle, const char* className, const char* title,
   const HWND h = w->handle;
   s.windows[h] = w;
   SiblingList(s, parent).push_back(h);
+  Touch();
 
   if (Dispatch(h, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(h);
@@ -315,10 +327,12 @@ LONG_PTR SetWindowLongA(HWND hWnd, int index, LONG_PTR value) {
       previous = w->style;
       w->style = value;
       w->visible = (value & WS_VISIBLE) != 0;
+      Touch();
       break;
     case GWL_EXSTYLE:
       previous = w->exStyle;
       w->exStyle = value;
+      Touch();
       break;
     case GWL_USERDATA:
       previous = w->userData;
@@ -443,6 +457,7 @@ HWND SetParent(HWND child, HWND parent) {
   Unlink(s, *w);
   w->parent = parent;
   SiblingList(s, parent).push_back(child);
+  Touch();
   return old;
 }
 
@@ -450,6 +465,7 @@ BOOL SetWindowTextA(HWND hWnd, const char* text) {
   Window* w = Find(hWnd);
   if (!w) return FALSE;
   w->title = text ? text : "";
+  Touch();
   return TRUE;
 }
 
@@ -464,6 +480,7 @@ BOOL BringWindowToTop(HWND hWnd) {
   auto& list = SiblingList(S(), w->parent);
   list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
   list.push_back(hWnd);
+  Touch();
   return TRUE;
 }
 
@@ -497,6 +514,7 @@ int SetWindowRgn(HWND hWnd, HRGN rgn, BOOL redraw) {
     DeleteRegion(w->region);
     w->region = rgn;
   }
+  Touch();
   if (redraw) MarkInvalid(*w, nullptr);
   return 1;
 }
@@ -599,6 +617,15 @@ std::shared_ptr<Surface> WindowSurface(HWND hWnd) {
 
 int WindowCount() { return static_cast<int>(S().windows.size()); }
 
+std::uint64_t PresentGeneration() { return S().presentGeneration; }
+
+std::vector<HWND> TopLevelWindows() { return S().topLevels; }
+
+std::vector<HWND> ChildWindows(HWND hWnd) {
+  Window* w = Find(hWnd);
+  return w ? w->children : std::vector<HWND>{};
+}
+
 WindowInfo GetWindowInfo(HWND hWnd) {
   WindowInfo info;
   Window* w = Find(hWnd);
@@ -613,6 +640,9 @@ WindowInfo GetWindowInfo(HWND hWnd) {
   info.layeredKey = w->layeredKey;
   info.layeredAlpha = w->layeredAlpha;
   info.layeredFlags = w->layeredFlags;
+  info.minimized = w->minimized;
+  info.maximized = w->maximized;
+  info.region = w->region;
   return info;
 }
 

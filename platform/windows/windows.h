@@ -214,6 +214,37 @@ BOOL InjectTaskbarCommand(HWND hWnd, WPARAM command);
 std::shared_ptr<Surface> WindowSurface(HWND hWnd);
 int WindowCount();
 
+// ---- what a display needs ----
+// A display backend mirrors the windows on a real screen and runs the programs' loop in
+// its own. Without one (tests, no display) RunMessageLoop runs the loop here.
+class DisplayHost {
+ public:
+  virtual ~DisplayHost() = default;
+  // Runs until QuitLoop; dispatches through DoEvents whenever MsUntilDue says so.
+  virtual void RunLoop() = 0;
+  virtual void QuitLoop() = 0;
+};
+void SetDisplayHost(DisplayHost* host);  // null: none
+// When the windows module next has work: 0 when messages or paints wait, else the
+// milliseconds until the next timer, or -1 when no timer is armed.
+long long MsUntilDue();
+// Grows with every change to what the windows show (pixels, placement, visibility,
+// regions, titles), so that a display presents only when something changed.
+std::uint64_t PresentGeneration();
+// The top-level windows, bottom of the z-order first.
+std::vector<HWND> TopLevelWindows();
+// A window's children, bottom of the z-order first.
+std::vector<HWND> ChildWindows(HWND hWnd);
+
+// How composed pixels are laid out: as surfaces hold them (0x00BBGGRR), or as X and cairo
+// take them (0x00RRGGBB).
+enum class PixelLayout { Colorref, Xrgb };
+// The window as the screen shows it: its surface with its visible children drawn over it
+// (bottom of the z-order first), each clipped to its parent's client area and to its own
+// region. `pixels` holds height rows of `stride` pixels; the window's part that does not
+// fit is left out. False for no window.
+bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout);
+
 // What a window procedure sees of the windows module's state, for tests.
 struct WindowInfo {
   std::string className, title;
@@ -224,6 +255,8 @@ struct WindowInfo {
   COLORREF layeredKey = 0;
   BYTE layeredAlpha = 255;
   DWORD layeredFlags = 0;
+  bool minimized = false, maximized = false;
+  HRGN region = nullptr;  // owned by the window: look, never free
 };
 WindowInfo GetWindowInfo(HWND hWnd);
 

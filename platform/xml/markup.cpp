@@ -11,7 +11,8 @@ std::string_view UpToNul(std::string_view text) { return text.substr(0, text.fin
 constexpr std::array<bool, 256> SpecialBytes(bool attribute) {
   std::array<bool, 256> table{};
   for (int c = 1; c < 32; ++c) table[c] = true;
-  if (!attribute) table['\t'] = table['\n'] = table['\r'] = false;
+  // A reader turns a written CR into a line feed; only a reference keeps it.
+  if (!attribute) table['\t'] = table['\n'] = false;
   table['&'] = table['<'] = true;
   (attribute ? table['"'] : table['>']) = true;
   return table;
@@ -47,14 +48,24 @@ void AppendEscaped(std::string& out, std::string_view text, const std::array<boo
 
 void AppendAttributeText(std::string& out, std::string_view text) { AppendEscaped(out, text, kAttributeSpecial); }
 
-void AppendCharacterData(std::string& out, std::string_view text) { AppendEscaped(out, text, kTextSpecial); }
+void AppendCharacterData(std::string& out, std::string_view text) {
+  text = UpToNul(text);
+  // A reader drops text made of blanks alone; a reference for the first one keeps it.
+  if (!text.empty() && text.find_first_not_of(" \t\n\r") == std::string_view::npos) {
+    const char first[] = {'&', '#', static_cast<char>('0' + text[0] / 10), static_cast<char>('0' + text[0] % 10), ';'};
+    out.append(first, sizeof first);
+    text.remove_prefix(1);
+  }
+  AppendEscaped(out, text, kTextSpecial);
+}
 
 void AppendComment(std::string& out, std::string_view text) {
   text = UpToNul(text);
   out += "<!--";
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
-    if (text[i] == '-' && (i + 1 == text.size() || text[i + 1] == '-')) out += ' ';
+    // Only "-->" would end the comment early; a comment read from a file never holds it.
+    if (text[i] == '-' && i > 0 && text[i - 1] == '-' && i + 1 < text.size() && text[i + 1] == '>') out += ' ';
   }
   out += "-->";
 }

@@ -9,9 +9,10 @@ namespace platform {
 
 // Attribute values: & < " and control bytes become references; > and ' stay.
 void AppendAttributeText(std::string& out, std::string_view text);
-// Character data: & < > and control bytes other than tab and line breaks become references.
+// Character data: & < > and control bytes other than tab and line feed become
+// references; text of blanks alone starts with one, so that it reads back.
 void AppendCharacterData(std::string& out, std::string_view text);
-// "<!--text-->", with a blank after any "-" that would end the comment early.
+// "<!--text-->", as it stands but for a blank that breaks a "-->" inside.
 void AppendComment(std::string& out, std::string_view text);
 // One or more CDATA sections: "]]>" in the text is split over two of them.
 void AppendCData(std::string& out, std::string_view text);

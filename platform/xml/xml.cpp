@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "platform/base/files.h"
+#include "platform/base/program_folder.h"
 #include "platform/xml/markup.h"
 #include "platform/xml/xpath.h"
 
@@ -188,13 +189,30 @@ bool IsDeclaration(const Node& node) {
 
 // ---- reading ----
 
+bool IsUtf8Name(std::string_view encoding) {
+  constexpr std::string_view kUtf8 = "utf-8";
+  if (encoding.size() != kUtf8.size()) return false;
+  for (std::size_t i = 0; i < kUtf8.size(); ++i) {
+    char c = encoding[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kUtf8[i]) return false;
+  }
+  return true;
+}
+
+// The declaration's pseudo-attributes as markup. The document holds its text as UTF-8
+// and is saved so, whatever the file it came from was written in: a declaration naming
+// another encoding would make the saved file read back wrong.
 std::string DeclarationText(const pugi::xml_node& declaration) {
   std::string text;
   for (const auto& attribute : declaration.attributes()) {
     if (!text.empty()) text += ' ';
-    text += attribute.name();
+    const std::string_view name = attribute.name();
+    std::string_view value = attribute.value();
+    if (name == "encoding" && !IsUtf8Name(value)) value = "UTF-8";
+    text += name;
     text += "=\"";
-    text += attribute.value();
+    AppendAttributeText(text, value);
     text += '"';
   }
   return text;
@@ -288,32 +306,43 @@ struct FdCloser {
   ~FdCloser() { ::close(fd); }
 };
 
-// The whole file and a NUL after it, or nothing. Only a regular file is read: a folder
-// opens too, and a FIFO would block. The parser ends the text it parses in place by overwriting its last byte,
-// which must be that NUL and not the file's own last byte.
-std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
+// Reads the whole of a regular, non-empty file into the buffer that place(size) gives;
+// false when there is none or it cannot be read whole (a FIFO or a device is never
+// opened).
+template <class Place>
+bool ReadWhole(const std::string& path, Place&& place) {
   const int fd = platform::OpenRegularFile(path);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return false;
   const FdCloser closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return nullptr;
-  size = static_cast<std::size_t>(info.st_size);
-  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
-  buffer[size] = '\0';
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return false;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  char* buffer = place(size);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+    const ssize_t n = ::read(fd, buffer + got, size - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return nullptr;
+    if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
-  return buffer;
+  return true;
 }
 
-bool Import(Tree& tree, const std::string& path) {
-  std::size_t size = 0;
-  std::unique_ptr<char[]> buffer = ReadFile(path, size);
-  if (!buffer) return false;
+// The whole file and a NUL after it, or nothing. The parser ends the text it parses in
+// place by overwriting its last byte, which must be that NUL and not the file's own last
+// byte.
+std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
+  std::unique_ptr<char[]> buffer;
+  const bool ok = ReadWhole(path, [&](std::size_t n) {
+    size = n;
+    buffer = std::make_unique_for_overwrite<char[]>(n + 1);
+    buffer[n] = '\0';
+    return buffer.get();
+  });
+  return ok ? std::move(buffer) : nullptr;
+}
+
+bool Import(Tree& tree, std::unique_ptr<char[]> buffer, std::size_t size) {
   pugi::xml_document parsed;
   if (!parsed.load_buffer_inplace(buffer.get(), size + 1, kParseOptions) || !IsSingleRooted(parsed)) return false;
   Importer importer(tree, buffer.get(), size + 1);
@@ -323,21 +352,10 @@ bool Import(Tree& tree, const std::string& path) {
 
 // ---- writing ----
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Markup goes to the file in large blocks; a failed write is remembered.
 class MarkupWriter {
  public:
-  explicit MarkupWriter(int fd) : fd_(fd) { out_.reserve(2 * kBlock); }
+  explicit MarkupWriter(FileReplacement& file) : file_(file) { out_.reserve(2 * kBlock); }
 
   void Write(const Node& top) {
     for (const Node* node = &top;;) {
@@ -400,32 +418,15 @@ class MarkupWriter {
   }
 
   void Flush() {
-    ok_ = ok_ && WriteAll(fd_, out_.data(), out_.size());
+    ok_ = file_.Write(out_) && ok_;
     out_.clear();
   }
 
-  int fd_;
+  FileReplacement& file_;
   std::string out_;
   bool ok_ = true;
 };
 
-// The whole document or nothing: a failed write never leaves a cut file where the old
-// one was.
-bool ReplaceFile(const std::string& path, const Node& document) {
-  platform::FileReplacement file(path);
-  if (!file.Open()) return false;
-  MarkupWriter writer(file.fd());
-  for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
-  return writer.Finish() && file.Commit();
-}
-
-std::string FilePath(const std::string& path) {
-  std::string out = path;
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
 
 // ---- selecting ----
 
@@ -570,12 +571,51 @@ bool DOMDocument::load(const std::string& path) {
   } else {
     while (tree.document.first != nullptr) Detach(tree.document.first);
   }
-  if (Import(tree, FilePath(path))) return true;
+  std::size_t size = 0;
+  std::unique_ptr<char[]> buffer = ReadFile(LocalPath(path), size);
+  if (buffer && Import(tree, std::move(buffer), size)) return true;
   while (tree.document.first != nullptr) Detach(tree.document.first);
   return false;
 }
 
-bool DOMDocument::save(const std::string& path) const { return ReplaceFile(FilePath(path), document_->tree->document); }
+bool DOMDocument::loadXML(std::string_view text) {
+  Tree& tree = *document_->tree;
+  if (document_->tree.use_count() == 1) {
+    tree.Clear();
+  } else {
+    while (tree.document.first != nullptr) Detach(tree.document.first);
+  }
+  if (!text.empty()) {
+    auto buffer = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    std::memcpy(buffer.get(), text.data(), text.size());
+    buffer[text.size()] = '\0';
+    if (Import(tree, std::move(buffer), text.size())) return true;
+  }
+  while (tree.document.first != nullptr) Detach(tree.document.first);
+  return false;
+}
+
+XmlFileBytes ReadXmlFile(const std::string& path) {
+  XmlFileBytes bytes;
+  const bool ok = ReadWhole(LocalPath(path), [&](std::size_t n) {
+    bytes.data_ = std::make_unique_for_overwrite<char[]>(n);
+    bytes.size_ = n;
+    return bytes.data_.get();
+  });
+  if (!ok) bytes = XmlFileBytes();
+  return bytes;
+}
+
+// The whole document or nothing: a failed write never leaves a cut file where the old
+// one was.
+bool DOMDocument::save(const std::string& path) const {
+  const Node& document = document_->tree->document;
+  FileReplacement file(LocalPath(path));
+  if (!file.Open()) return false;
+  MarkupWriter writer(file);
+  for (const Node* child = document.first; child != nullptr; child = child->next) writer.Write(*child);
+  return writer.Finish() && file.Commit();
+}
 
 DOMNode DOMDocument::documentElement() const {
   for (Node* child = document_->tree->document.first; child != nullptr; child = child->next) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,8 @@ class DOMDocument {
   // file is missing, unreadable or not well-formed XML with exactly one root element.
   // Backslashes in the path are folder separators.
   bool load(const std::string& path);
+  // The same from text already in memory (the bytes a file would hold).
+  bool loadXML(std::string_view text);
   // Writes the document as one line, UTF-8, without a declaration unless the document
   // holds one. The file is replaced only once the whole content is written: on failure
   // (false) an existing file keeps its old content.
@@ -104,4 +107,17 @@ class DOMDocument {
   std::shared_ptr<xml_detail::Document> document_;
 };
 
+// The bytes DOMDocument::load reads from path: a whole regular file that is not empty;
+// none otherwise. Backslashes in the path are folder separators.
+class XmlFileBytes {
+ public:
+  explicit operator bool() const { return data_ != nullptr; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  friend XmlFileBytes ReadXmlFile(const std::string& path);
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+XmlFileBytes ReadXmlFile(const std::string& path);
 }  // namespace platform

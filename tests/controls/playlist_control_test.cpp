@@ -123,6 +123,111 @@ TEST_F(PlayListControl, WhichCommandsRepaint) {
   }
 }
 
+// What a caller can see of the list: its rows, selection, range and picture.
+struct ListState {
+  std::vector<std::string> rows;
+  int selNode, selItem;
+  bool barShown;
+  LONG max, value;
+  LONG listRight;
+  std::vector<COLORREF> pixels;
+  friend bool operator==(const ListState&, const ListState&) = default;
+};
+
+TEST_F(PlayListControl, BatchEndsAsTheSameCallsOneByOne) {
+  using Ops = void (*)(SFPlayList&);
+  struct Case {
+    const char* what;
+    Ops before;  // outside the batch
+    Ops inside;
+    int repaints;  // in the batched run
+  };
+  const auto groups = [](SFPlayList& l, int n, int items) {
+    for (int g = 0; g < n; ++g) {
+      l.AddNode("g" + std::to_string(g));
+      for (int i = 0; i < items; ++i) l.AddItem(l.NodesCount() - 1, "i" + std::to_string(i), "u");
+    }
+  };
+  static decltype(groups) fill = groups;
+  const Case cases[] = {
+      {"a long load into an empty list", [](SFPlayList&) {}, [](SFPlayList& l) { fill(l, 40, 10); }, 1},
+      {"scrolled down, then adds that shrink the content first",
+       [](SFPlayList& l) {
+         fill(l, 3, 30);
+         l.SFVScrollBar1->ValueLong(l.SFVScrollBar1->MaxLong());
+       },
+       [](SFPlayList& l) { fill(l, 8, 1); }, 1},
+      {"scrolled, content fits on the way, then overflows again",
+       [](SFPlayList& l) {
+         fill(l, 2, 20);
+         l.SFVScrollBar1->ValueLong(200);
+       },
+       [](SFPlayList& l) {
+         l.ClearNodes();
+         fill(l, 1, 2);
+         fill(l, 1, 40);
+       },
+       1},
+      {"removals and inserts",
+       [](SFPlayList& l) {
+         fill(l, 12, 3);
+         l.SFVScrollBar1->ValueLong(100);
+       },
+       [](SFPlayList& l) {
+         l.RemoveNode(0);
+         l.AddNode("x", 3);
+         l.AddItem(3, "y", "u");
+         l.RemoveItem(3, 0);
+         l.ClearItems(11);
+         l.NodeText(2, "renamed");
+       },
+       1},
+      {"nothing that repaints", [](SFPlayList& l) { fill(l, 2, 2); },
+       [](SFPlayList& l) {
+         l.AddItem(9, "refused", "u");
+         l.ItemURL(0, 0, "v");
+       },
+       0},
+  };
+  const auto state = [&] {
+    SFPlayList& l = List();
+    ListState st{{}, l.SelNodeIndex(), l.SelItemIndex(), l.SFVScrollBar1.Visible(), Bar().MaxLong(),
+                 Bar().ValueLong(), l.ListRect().right, {}};
+    for (int g = 0; g < l.NodesCount(); ++g) {
+      st.rows.push_back(l.NodeText(g));
+      for (int i = 0; i < l.ItemsCount(g); ++i) st.rows.push_back(" " + l.ItemName(g, i) + " " + l.ItemURL(g, i));
+    }
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) st.pixels.push_back(Pixel(x, y));
+    return st;
+  };
+  // Each paint of the list starts by filling the list area with its background.
+  const auto paints = [] {
+    const auto& log = platform::DrawLog();
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
+      return l.rfind("FillRect 0,0,", 0) == 0 && l.find("color=0x002e2e2e") != std::string::npos;
+    }));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.before(List());
+    c.inside(List());
+    const ListState oneByOne = state();
+
+    SetUp();
+    c.before(List());
+    platform::EnableDrawLog(true);
+    {
+      const SFPlayList::Batch batch(List());
+      c.inside(List());
+      EXPECT_EQ(paints(), 0) << "nothing drawn before the end";
+    }
+    EXPECT_EQ(paints(), c.repaints);
+    EXPECT_TRUE(state() == oneByOne);
+  }
+}
+
 TEST_F(PlayListControl, LongListScrollsToItsLastRow) {
   SFPlayList& list = List();
   list.AddNode("big");
@@ -351,7 +456,7 @@ TEST_F(PlayListControl, ColoursAndFontAreProperties) {
   EXPECT_EQ(list.ForeColor(), 0x969696u);
   EXPECT_EQ(list.SelColor(), 0xB6F8u);
 
-  list.ClearPropertyChanges();
+  list.RecordPropertyChanges();
   list.BackColor(0x80000005);  // the window-background system colour
   EXPECT_EQ(Pixel(100, 60), RGB(255, 255, 255)) << "the window background";
 

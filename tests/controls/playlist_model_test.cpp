@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/SFPlayListModel.h"
@@ -261,6 +262,33 @@ TEST(PlayListGeometry, FontHeight) {
   EXPECT_EQ(ListFontHeight(9, 96), -12);
   EXPECT_EQ(ListFontHeight(10.5, 96), -13) << "10.5 points rounds to 10";
   EXPECT_EQ(ListFontHeight(11.5, 96), -16) << "11.5 points rounds to 12";
+}
+
+TEST(PlayListModel, TextsKeepTheirBytesAndReplacedOnesAreReclaimed) {
+  PlayListModel m;
+  const std::string withNul("a\0b", 3);
+  m.AddNode(withNul);
+  m.AddItem(0, "", std::string(20000, 'u'));  // longer than a store block's share
+  EXPECT_EQ(m.NodeText(0), withNul);
+  EXPECT_EQ(m.ItemName(0, 0), "");
+  EXPECT_EQ(m.ItemURL(0, 0), std::string(20000, 'u'));
+  EXPECT_EQ(m.Node(0).Text.data()[3], '\0') << "texts are NUL-terminated for drawing";
+
+  // A long session of renames and removals does not pile up dead texts.
+  const std::string big(1000, 'x');
+  for (int i = 0; i < 5000; ++i) {
+    m.SetNodeText(0, big + std::to_string(i));
+    m.AddItem(0, big, big);
+    m.RemoveItem(0, 1);
+  }
+  EXPECT_EQ(m.NodeText(0), big + "4999");
+  EXPECT_EQ(m.ItemsCount(0), 1);
+  EXPECT_EQ(m.ItemURL(0, 0), std::string(20000, 'u'));
+  EXPECT_LE(m.DeadTextBytes(), std::max<std::size_t>(m.TextBytes(), std::size_t{1} << 16));
+
+  m.ClearNodes();
+  EXPECT_EQ(m.TextBytes(), 0u);
+  EXPECT_EQ(m.DeadTextBytes(), 0u);
 }
 
 }  // namespace

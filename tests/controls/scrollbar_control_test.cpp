@@ -259,7 +259,7 @@ TEST_F(ScrollBarControl, ResizeKeepsTheBar255TwipsWide) {
 
 TEST_F(ScrollBarControl, LetsFollowTheirRangeRulesAndMarkTheProperty) {
   SFVScrollBar& bar = Bar();
-  bar.ClearPropertyChanges();
+  bar.RecordPropertyChanges();
   bar.ValueLong(150);
   EXPECT_EQ(bar.ValueLong(), 100);
   bar.LargeChangeLong(0);

@@ -105,6 +105,7 @@ TEST_F(ProgressBarTest, SettersKeepTheRangeAndRefuseSilently) {
       {"Value", 31, {10, 30, 30}},  {"Value", 9, {10, 30, 30}}, {"Max", 10, {10, 30, 30}},
       {"Max", 40, {10, 40, 30}},    {"Min", 35, {35, 40, 35}},  {"Value", 40, {35, 40, 40}},
   };
+  Bar().RecordPropertyChanges();
   std::vector<std::string> names;
   for (const Step& s : steps) {
     const std::string what = s.what;
@@ -161,9 +162,12 @@ TEST_F(ProgressBarTest, BagValuesThatBreakTheRangeAreMadeSafe) {
 }
 
 TEST_F(ProgressBarTest, HeightReturnsTo150Twips) {
-  forms::Get<BarForm>().SFProgressBar1.Move(360, 1320, 4095, 900);
-  EXPECT_EQ(Bar().Height(), 150);
-  EXPECT_EQ(forms::Get<BarForm>().SFProgressBar1.Height(), 150);
+  // Heights that round to the bar's 10 pixels as well as those that do not.
+  for (const double height : {900.0, 149.0, 151.0, 140.0, 157.0, 0.0, 150.0}) {
+    forms::Get<BarForm>().SFProgressBar1.Move(360, 1320, 4095, height);
+    EXPECT_EQ(Bar().Height(), 150) << height;
+    EXPECT_EQ(forms::Get<BarForm>().SFProgressBar1.Height(), 150) << height;
+  }
 }
 
 TEST_F(ProgressBarTest, RepaintsWhenExposed) {

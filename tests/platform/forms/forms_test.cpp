@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
+#include "platform/forms/detail.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/pictures/pictures.h"
@@ -669,6 +670,139 @@ TEST_F(FormsTest, PopupMenuRunsTheChosenItemBeforeReturning) {
   EXPECT_EQ(log[1].chosen, "");
   EXPECT_EQ(log[4].chosen, "退出程序");
   EXPECT_EQ(log[5].chosen, "");
+}
+
+TEST_F(FormsTest, PopupMenuRecordsWhereItPoppedUp) {
+  MenuForm& f = forms::Get<MenuForm>();
+  f.Move(1500, 3000, 6000, 4500);  // client origin at (100, 200) pixels: no border
+  f.BorderStyle(0);
+  f.ScaleMode(forms::vbPixels);
+  SetCursorPos(640, 400);
+  f.PopupMenu(f.menu);
+  f.PopupMenu(f.menu, 0, 10.0, 20.0);
+  const auto& log = forms::PopupLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].at.x, 640);
+  EXPECT_EQ(log[0].at.y, 400);
+  EXPECT_EQ(log[1].at.x, 110);
+  EXPECT_EQ(log[1].at.y, 220);
+}
+
+class TakesOver : public forms::Form {
+ public:
+  static inline int ticks = 0;
+  TakesOver() : Form("TakesOver") {
+    T.Interval(100);
+    T.Timer = [this] {
+      ++ticks;
+      forms::Unload(*this);
+    };
+  }
+  forms::Timer T{this, "T"};
+};
+
+// Unloads itself in its own event and loads the next form before the handler returns.
+class HandsOver : public forms::Form {
+ public:
+  HandsOver() : Form("HandsOver") {}
+  void Form_Click() override {
+    forms::Unload(*this);
+    forms::Get<TakesOver>();
+  }
+};
+TEST_F(FormsTest, TheLoopEndsOnlyWhenNoFormIsLoadedAfterTheHandler) {
+  TakesOver::ticks = 0;
+  forms::detail::QuitWhenNoFormsLoaded(true);
+  HandsOver& first = forms::Get<HandsOver>();
+  first.Show();
+  SendMessageA(first.hWnd(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SendMessageA(first.hWnd(), WM_LBUTTONUP, 0, 0);
+  ASSERT_TRUE(forms::IsLoaded<TakesOver>());
+  // The hand-over left a form loaded, so the loop runs on until that one goes.
+  platform::RunMessageLoop();
+  EXPECT_EQ(TakesOver::ticks, 1);
+  EXPECT_TRUE(forms::LoadedForms().empty());
+}
+
+class Owned : public forms::Form {
+ public:
+  Owned() : Form("Owned") {
+    BorderStyle(0);
+    StartUpPosition(forms::vbStartUpOwner);
+    Move(0, 0, 3000, 1500);
+  }
+};
+
+TEST_F(FormsTest, AnOwnedFormOpensCentredOnItsOwner) {
+  CountingForm& owner = forms::Get<CountingForm>();
+  owner.Move(1500, 1500, 9000, 6000);  // 100, 100, 600 x 400 pixels
+  Owned& owned = forms::Get<Owned>();
+  owned.Show(0, &owner);
+  const RECT r = platform::GetWindowInfo(owned.hWnd()).rect;
+  EXPECT_EQ(r.left, 100 + (600 - 200) / 2);
+  EXPECT_EQ(r.top, 100 + (400 - 100) / 2);
+  // Later shows leave it where it is.
+  owned.Move(0, 0);
+  owned.Hide();
+  owned.Show(0, &owner);
+  EXPECT_EQ(platform::GetWindowInfo(owned.hWnd()).rect.left, 0);
+}
+
+// A display stands in for the scripts when none is given.
+struct FakeDialogs : forms::DialogHost {
+  int answer = forms::vbNo;
+  std::string clicks;  // the caption to click in the next menu
+  std::vector<std::string> shown;
+  int ShowMessageBox(const std::string& prompt, int buttons, const std::string& title) override {
+    shown.push_back(title + ":" + prompt + ":" + std::to_string(buttons));
+    return answer;
+  }
+  forms::Menu* ShowPopupMenu(forms::Form& form, forms::Menu& menu) override {
+    shown.push_back(form.Name() + ":" + menu.Name());
+    for (forms::Menu* item : menu.Items())
+      if (item->Caption() == clicks) return item;
+    return nullptr;
+  }
+};
+
+class DialogHostTest : public FormsTest {
+ protected:
+  void SetUp() override {
+    FormsTest::SetUp();
+    forms::SetDialogHost(&host);
+  }
+  void TearDown() override {
+    forms::SetDialogHost(nullptr);
+    FormsTest::TearDown();
+  }
+  FakeDialogs host;
+};
+
+TEST_F(DialogHostTest, MsgBoxAsksTheDisplayAfterTheScriptAndLogsTheAnswer) {
+  forms::ScriptMsgBoxAnswers({forms::vbYes});
+  EXPECT_EQ(forms::MsgBox("a", forms::vbYesNo, "t"), forms::vbYes);
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_EQ(forms::MsgBox("b", forms::vbYesNo + forms::vbInformation, "t"), forms::vbNo);
+  EXPECT_EQ(host.shown, std::vector<std::string>{"t:b:68"});
+  ASSERT_EQ(forms::MsgBoxLog().size(), 2u);
+  EXPECT_EQ(forms::MsgBoxLog()[1].answer, forms::vbNo);
+}
+
+TEST_F(DialogHostTest, PopupMenuRunsWhatTheDisplayChoseAndAScriptedNothingStaysNothing) {
+  MenuForm& f = forms::Get<MenuForm>();
+  host.clicks = "显示或隐藏";
+  f.PopupMenu(f.menu);
+  EXPECT_EQ(f.log, std::vector<std::string>{"display"});
+  EXPECT_EQ(host.shown, std::vector<std::string>{"MenuForm:menu"});
+  EXPECT_EQ(forms::PopupLog().back().chosen, "显示或隐藏");
+  forms::ScriptPopupChoices({""});
+  f.PopupMenu(f.menu);
+  EXPECT_EQ(host.shown.size(), 1u) << "a scripted choice of nothing does not ask the display";
+  EXPECT_EQ(f.log.size(), 1u);
+  host.clicks = "no such item";
+  f.PopupMenu(f.menu);
+  EXPECT_EQ(f.log.size(), 1u);
+  EXPECT_EQ(forms::PopupLog().back().chosen, "");
 }
 
 class EndingForm : public forms::Form {

@@ -170,10 +170,17 @@ TEST_F(UserControlTest, BagReadsConvertNumbersAndRefuseOtherKinds) {
 
 TEST_F(UserControlTest, PropertyChangedIsRecorded) {
   HostForm& f = forms::Get<HostForm>();
+  f.probe->RecordPropertyChanges();
   f.probe->SetValue(9);
   f.probe->SetValue(9);
   f.probe->PropertyChanged("Font");
   EXPECT_EQ(f.probe->PropertyChanges(), (std::vector<std::string>{"Value", "Value", "Font"}));
+  // Unasked, only the names are kept, each once, until the properties are saved.
+  EXPECT_EQ(f.probe->ChangedProperties(), (std::vector<std::string>{"Value", "Font"}));
+  for (int i = 0; i < 1000; ++i) f.probe->SetValue(i);
+  EXPECT_EQ(f.probe->ChangedProperties().size(), 2u);
+  f.probe.SaveProperties();
+  EXPECT_TRUE(f.probe->ChangedProperties().empty());
 }
 
 TEST_F(UserControlTest, ExtenderAndOwnSizeStayInStep) {

@@ -119,7 +119,7 @@ TEST(XPath, ParsesTheSubsetAndRefusesTheRest) {
   }
 }
 
-TEST(XmlMarkup, EscapesEachKindOfTextAsTheFileHasAlwaysBeenWritten) {
+TEST(XmlMarkup, EscapesEachKindOfTextSoThatItReadsBack) {
   using Append = void (*)(std::string&, std::string_view);
   const auto pi = [](std::string& out, std::string_view text) { platform::AppendProcessingInstruction(out, "app", text); };
   struct Case {
@@ -134,8 +134,11 @@ TEST(XmlMarkup, EscapesEachKindOfTextAsTheFileHasAlwaysBeenWritten) {
       {"attribute stops at NUL", platform::AppendAttributeText, std::string("ab\0cd", 5), "ab"},
       {"attribute keeps UTF-8", platform::AppendAttributeText, "第1集", "第1集"},
       {"text", platform::AppendCharacterData, "a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d\"e'f"},
-      {"text blanks", platform::AppendCharacterData, "\t\n\r\x01\x1f ", "\t\n\r&#01;&#31; "},
-      {"comment", platform::AppendComment, "a--b-", "<!--a- -b- -->"},
+      {"text blanks", platform::AppendCharacterData, "a\t\n\r\x01\x1f ", "a\t\n&#13;&#01;&#31; "},
+      {"text of blanks alone", platform::AppendCharacterData, " \t\r\n", "&#32;\t&#13;\n"},
+      {"text of one tab", platform::AppendCharacterData, "\t", "&#09;"},
+      {"comment", platform::AppendComment, "a--b-", "<!--a--b--->"},
+      {"comment that would end early", platform::AppendComment, "a-->b", "<!--a-- >b-->"},
       {"empty comment", platform::AppendComment, "", "<!---->"},
       {"cdata", platform::AppendCData, "x]]>y]]>", "<![CDATA[x]]]]><![CDATA[>y]]]]><![CDATA[>]]>"},
       {"empty cdata", platform::AppendCData, "", "<![CDATA[]]>"},
@@ -409,6 +412,65 @@ TEST_F(XmlFiles, DeclarationCannotMoveIntoAnElement) {
   EXPECT_FALSE(doc.documentElement().appendChild(declaration));
   ASSERT_TRUE(doc.save(PathOf("out.xml")));
   EXPECT_EQ(Read("out.xml"), "<?xml version=\"1.0\"?><playlist/>");
+}
+
+// Every node below node, depth first: kind, name, value and attributes.
+std::string Dump(const DOMNode& node) {
+  std::string out;
+  for (const DOMNode& child : node.childNodes()) {
+    out += "[" + std::to_string(static_cast<int>(child.nodeType())) + " " + child.nodeName() + " |" +
+           child.nodeValue() + "|";
+    if (child.isElement()) {
+      // The attributes of the elements in these files are a, b and c.
+      for (const char* name : {"a", "b", "c"}) {
+        if (auto value = child.getAttribute(name)) out += std::string(" ") + name + "=|" + *value + "|";
+      }
+    }
+    out += Dump(child) + "]";
+  }
+  return out;
+}
+
+TEST_F(XmlFiles, SavedFilesLoadBackToTheSameDocument) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string expect;  // the loaded document, when the case pins it
+  };
+  const Case cases[] = {
+      {"declaration values that need escaping", "<?xml version='1.0' encoding=\"UTF-8\" standalone='a\"b&amp;c'?><r/>",
+       "[7 xml |version=\"1.0\" encoding=\"UTF-8\" standalone=\"a&quot;b&amp;c\"|][1 r ||]"},
+      {"a CR in text", "<r>a&#13;b&#xD;</r>", "[1 r ||[3 #text |a\rb\r|]]"},
+      {"text of a CR alone", "<r>&#13;</r>", "[1 r ||[3 #text |\r|]]"},
+      {"blank text through references", "<r><a/>&#32;&#9;<b/>&#10;</r>",
+       "[1 r ||[1 a ||][3 #text | \t|][1 b ||][3 #text |\n|]]"},
+      {"text with blanks around it", "<r> x&#13;\n </r>", "[1 r ||[3 #text | x\r\n |]]"},
+      {"a file in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"caf\xE9\">caf\xE9</r>",
+       "[7 xml |version=\"1.0\" encoding=\"UTF-8\"|][1 r || a=|café|[3 #text |café|]]"},
+      {"an encoding named in small letters", "<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>",
+       "[7 xml |version=\"1.0\" encoding=\"utf-8\"|][1 r ||]"},
+      {"attributes with blanks and line breaks", "<r a=\"&#9;&#10;&#13;\" b=\" \" c=\"\"/>",
+       "[1 r || a=|\t\n\r| b=| | c=||]"},
+      {"comments with dashes", "<r><!--a--b--><!--c---></r>", "[1 r ||[8 #comment |a--b|][8 #comment |c-|]]"},
+      {"everything together", "<?xml version=\"1.0\"?><!--t--><?p x?><r a=\"&lt;&amp;&quot;\"><![CDATA[ ]]>&#32;<b>t&gt;</b></r>",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("in.xml", c.file);
+    DOMDocument first;
+    ASSERT_TRUE(first.load(PathOf("in.xml")));
+    if (!c.expect.empty()) {
+      EXPECT_EQ(Dump(first.asNode()), c.expect);
+    }
+    ASSERT_TRUE(first.save(PathOf("out.xml")));
+    DOMDocument second;
+    ASSERT_TRUE(second.load(PathOf("out.xml"))) << Read("out.xml");
+    EXPECT_EQ(Dump(second.asNode()), Dump(first.asNode())) << Read("out.xml");
+    // And once more: a saved file saves to the same bytes.
+    ASSERT_TRUE(second.save(PathOf("again.xml")));
+    EXPECT_EQ(Read("again.xml"), Read("out.xml"));
+  }
 }
 
 }  // namespace

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "platform/xml/xml.h"
 
 #include "tests/support/platform_fixture.h"
 #include "tests/support/unprivileged.h"
@@ -18,9 +25,10 @@ using playlist_file::Item;
 // The play list's members the file needs, over plain vectors.
 struct FakeList {
   std::vector<Group> groups;
-  void AddNode(const std::string& text) { groups.push_back({text, {}}); }
-  void AddItem(int node, const std::string& name, const std::string& url) {
-    if (node >= 0 && node < NodesCount()) groups[static_cast<std::size_t>(node)].items.push_back({name, url});
+  void AddNode(std::string_view text) { groups.push_back({std::string(text), {}}); }
+  void AddItem(int node, std::string_view name, std::string_view url) {
+    if (node >= 0 && node < NodesCount())
+      groups[static_cast<std::size_t>(node)].items.push_back({std::string(name), std::string(url)});
   }
   int NodesCount() const { return static_cast<int>(groups.size()); }
   std::string NodeText(int i) const { return groups[static_cast<std::size_t>(i)].name; }
@@ -123,13 +131,15 @@ TEST_F(PlayListFileTest, SkipsEntriesTheSaverNeverWrites) {
       "  <ul><li Name=\"orphan\" URL=\"o\"/></ul>\n"
       "  <ul><Class/><li Name=\"orphan\" URL=\"o\"/></ul>\n"
       "  text<!-- note --><?pi x?>\n"
-      "  <ol><Class Name=\"wrong tag\"/></ol>\n"
+      "  <ol><Class Name=\"other tag\"/></ol>\n"
       "  <ul><li Name=\"before\" URL=\"b\"/><Class Name=\"G\"/><Class Name=\"second\"/>"
       "<li URL=\"no name\"/><li Name=\"no url\"/><li Name=\"ok\" URL=\"u\" Extra=\"e\"/>"
       "<item Name=\"n\" URL=\"u\"/><li Name=\"ok2\" URL=\"u2\"><sub/></li></ul>\n"
       "  <ul><Class Name=\"H\"/></ul>\n"
       "</playlist>\n");
-  EXPECT_EQ(groups, (std::vector<Group>{{"G", {{"before", "b"}, {"ok", "u"}, {"ok2", "u2"}}}, {"H", {}}}));
+  // Every element under the root is a group, whatever its name.
+  EXPECT_EQ(groups,
+            (std::vector<Group>{{"other tag", {}}, {"G", {{"before", "b"}, {"ok", "u"}, {"ok2", "u2"}}}, {"H", {}}}));
 }
 
 TEST_F(PlayListFileTest, FailedSaveReportsAndKeepsTheOldFile) {
@@ -165,6 +175,133 @@ TEST_F(PlayListFileTest, BackslashPathsAsTheWindowPassesThem) {
   FakeList loaded;
   playlist_file::LoadPlayList(loaded, path);
   EXPECT_EQ(loaded.groups, list.groups);
+}
+
+// The file as the document-building saver wrote it, byte for byte.
+std::string DocumentWrite(const std::vector<Group>& groups, const std::string& path) {
+  platform::DOMDocument document;
+  platform::DOMNode playlist = document.createElement("playlist");
+  for (const auto& group : groups) {
+    platform::DOMNode ul = document.createElement("ul");
+    platform::DOMNode heading = document.createElement("Class");
+    heading.setAttribute("Name", playlist_file::XmlSafe(group.name));
+    ul.appendChild(heading);
+    for (const auto& item : group.items) {
+      platform::DOMNode li = document.createElement("li");
+      li.setAttribute("Name", playlist_file::XmlSafe(item.name));
+      li.setAttribute("URL", playlist_file::XmlSafe(item.url));
+      ul.appendChild(li);
+    }
+    playlist.appendChild(ul);
+  }
+  document.appendChild(playlist);
+  EXPECT_TRUE(document.save(path));
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The groups as the document-walking loader read them (with every element a group).
+std::vector<Group> DocumentRead(const std::string& bytes) {
+  std::vector<Group> groups;
+  platform::DOMDocument document;
+  document.loadXML(bytes);
+  const platform::DOMNode root = document.selectSingleNode("playlist");
+  if (!root) return groups;
+  for (const auto& element : root.childNodes()) {
+    if (!element.isElement()) continue;
+    const auto children = element.childNodes();
+    std::optional<std::string> name;
+    for (const auto& child : children) {
+      if (child.isElement() && child.nodeName() == "Class") {
+        name = child.getAttribute("Name");
+        break;
+      }
+    }
+    if (!name) continue;
+    Group group{*name, {}};
+    for (const auto& child : children) {
+      if (!child.isElement() || child.nodeName() != "li") continue;
+      auto itemName = child.getAttribute("Name");
+      auto url = child.getAttribute("URL");
+      if (itemName && url) group.items.push_back({*itemName, *url});
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+// Texts that exercise the escaping and the dropping of what XML cannot hold.
+std::string RandomText(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "a", "Film", " ", "  ", "&", "<", ">", "\"", "'", "\t", "\n", "\r", "\r\n", "\x01", std::string(1, '\0'),
+      "\x7f", "电影", "第1集", "\xEF\xBF\xBE", "\xFF", "\xC3", "\xED\xA0\x80", "&amp;", "&#10;", "]]>", "-->",
+      "http://127.0.0.1/kolt/1.asp?a=1&b=2", "\xF0\x9F\x8E\xAC"};
+  std::string text;
+  const int n = static_cast<int>(random() % 6);
+  for (int i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+  return text;
+}
+
+std::vector<Group> RandomGroups(std::mt19937& random) {
+  std::vector<Group> groups(random() % 5);
+  for (auto& group : groups) {
+    group.name = RandomText(random);
+    group.items.resize(random() % 4);
+    for (auto& item : group.items) item = {RandomText(random), RandomText(random)};
+  }
+  return groups;
+}
+
+TEST_F(PlayListFileTest, SaveWritesWhatTheDocumentWrote) {
+  std::mt19937 random(7);
+  const std::string reference = ProgramPath("zephskin/reference.xml").string();
+  for (int round = 0; round < 200; ++round) {
+    const FakeList list{RandomGroups(random)};
+    ASSERT_TRUE(playlist_file::SavePlayList(list, Path()));
+    ASSERT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), DocumentWrite(list.groups, reference)) << round;
+  }
+}
+
+// The fast reader of the written form and the document must agree on every input: the
+// written files, and those files changed by hand or by damage.
+TEST_F(PlayListFileTest, WrittenFormReadsAsTheDocumentReads) {
+  std::mt19937 random(11);
+  const std::vector<std::string> inserts = {" ", "\n", "<", ">", "\"", "'", "&", "&lt;", "&gt;", "&apos;", "&#65;",
+                                            "&#x41;", "&#0;", "&bogus;", "\t", std::string(1, '\0'), "/", "=",
+                                            "<ul>", "</ul>", "<li Name=\"n\" URL=\"u\"/>", "\xEF\xBB\xBF",
+                                            "<?xml version=\"1.0\"?>", "<!--c-->", "x", "\r\n"};
+  int fast = 0, total = 0;
+  for (int round = 0; round < 3000; ++round) {
+    playlist_file::Writer writer;
+    for (const auto& group : RandomGroups(random)) {
+      writer.Group(group.name);
+      for (const auto& item : group.items) writer.Item(item.name, item.url);
+    }
+    std::string bytes = writer.Finish();
+    // Some files stay as written, the rest get one to three damages.
+    const int damages = round % 4 == 0 ? 0 : static_cast<int>(1 + random() % 3);
+    for (int d = 0; d < damages && !bytes.empty(); ++d) {
+      const std::size_t at = random() % (bytes.size() + 1);
+      switch (random() % 3) {
+        case 0: bytes.insert(at, inserts[random() % inserts.size()]); break;
+        case 1: bytes.erase(std::min(at, bytes.size() - 1), 1 + random() % 4); break;
+        default:
+          if (at < bytes.size()) bytes[at] = static_cast<char>(random() % 256);
+      }
+    }
+    const auto written = playlist_file::ParseWrittenForm(bytes);
+    const std::vector<Group> document = DocumentRead(bytes);
+    ++total;
+    if (written) {
+      ++fast;
+      ASSERT_EQ(*written, document) << testing::PrintToString(bytes);
+    }
+    ASSERT_EQ(playlist_file::ParsePlayList(bytes), document) << testing::PrintToString(bytes);
+    if (damages == 0) {
+      ASSERT_TRUE(written) << "a written file is read by the fast reader";
+    }
+  }
+  EXPECT_GT(fast, total / 4);
 }
 
 }  // namespace

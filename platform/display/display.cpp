@@ -1,0 +1,136 @@
+#include "platform/display/display.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/base/clock.h"
+#include "platform/display/display_impl.h"
+#include "platform/forms/runtime.h"
+#include "platform/windows/windows.h"
+
+namespace platform::display {
+namespace {
+
+bool running = false;
+
+// The windows module's work enters GTK's loop as one source: ready when messages or
+// paints wait, woken for the next timer, and never spinning in between.
+struct WindowsSource {
+  GSource base;
+};
+
+gboolean SourcePrepare(GSource*, gint* timeout) {
+  // The loop is about to wait: what changed since the last turn goes on screen first.
+  Present();
+  const long long due = MsUntilDue();
+  if (due == 0) {
+    *timeout = 0;
+    return TRUE;
+  }
+  *timeout = due < 0 ? -1 : static_cast<gint>(std::min<long long>(due, INT_MAX));
+  return FALSE;
+}
+
+gboolean SourceCheck(GSource*) { return MsUntilDue() == 0; }
+
+gboolean SourceDispatch(GSource*, GSourceFunc, gpointer) {
+  DoEvents();
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs sourceFuncs = {SourcePrepare, SourceCheck, SourceDispatch, nullptr, nullptr, nullptr};
+
+class GtkLoop final : public DisplayHost {
+ public:
+  void RunLoop() override {
+    quit_ = false;
+    while (!quit_) gtk_main_iteration_do(TRUE);
+  }
+  void QuitLoop() override { quit_ = true; }
+
+ private:
+  bool quit_ = false;
+};
+
+// The screen and the part of it the desktop leaves to windows: what is left over on one
+// edge is the taskbar.
+void TakeScreen() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle geo{}, work{};
+  gdk_monitor_get_geometry(monitor, &geo);
+  gdk_monitor_get_workarea(monitor, &work);
+  SetScreenSize(geo.width, geo.height);
+  const int wx = work.x - geo.x, wy = work.y - geo.y;
+  RECT bar{};
+  if (wy > 0) bar = RECT{0, 0, geo.width, wy};
+  else if (wy + work.height < geo.height) bar = RECT{0, wy + work.height, geo.width, geo.height};
+  else if (wx > 0) bar = RECT{0, 0, wx, geo.height};
+  else if (wx + work.width < geo.width) bar = RECT{wx + work.width, 0, geo.width, geo.height};
+  SetTaskbar(!IsRectEmpty(bar), bar);
+}
+
+void StartForProgram() { Start(); }
+
+// The programs link this library whole: its start joins the forms runtime here.
+[[maybe_unused]] const bool registered = (forms::RegisterDisplayStarter(&StartForProgram), true);
+
+}  // namespace
+
+bool Start() {
+  if (running) return true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX = x11 && *x11, hasWayland = wayland && *wayland;
+  if (!hasX && !hasWayland) return false;
+  // Wayland lets no program place its own windows; XWayland does.
+  setenv("GDK_BACKEND", "x11", 1);
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  running = true;
+  TakeScreen();
+  static GtkLoop loop;
+  SetDisplayHost(&loop);
+  GSource* source = g_source_new(&sourceFuncs, sizeof(WindowsSource));
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
+  impl::InstallWebEngine();
+  impl::InstallDialogs();
+  return true;
+}
+
+bool Running() { return running; }
+
+void Present() {
+  if (!running) return;
+  impl::SyncWindows();
+  impl::SyncTray();
+}
+
+bool PresentAndSync(HWND hWnd) {
+  if (!running) return false;
+  impl::SyncTray();
+  return impl::DrawNow(hWnd);
+}
+
+bool WaitUntilShown(HWND hWnd, int timeoutMs) {
+  if (!running) return false;
+  const std::uint64_t end = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+  DoEvents();
+  Present();
+  while (!impl::IsMapped(hWnd)) {
+    if (NowMs() >= end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    Present();
+  }
+  return true;
+}
+
+bool UploadAndSync(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+  if (!running) return false;
+  return impl::UploadNow(hWnd, pixels, width, height, stride);
+}
+
+}  // namespace platform::display

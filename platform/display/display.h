@@ -1,0 +1,33 @@
+#pragma once
+// The display backend: mirrors the windows module on a real screen through GTK 3, shows
+// web views through WebKitGTK, and runs the programs' loop in GTK's. The windows, gdi and
+// forms modules stay the one source of truth; this backend only mirrors and feeds them.
+//
+// The programs link it; forms::RunProgram starts it, and it takes the display when
+// DISPLAY or WAYLAND_DISPLAY is set (on Wayland through XWayland: the programs place their
+// own windows). Without a display, nothing here runs and everything stays headless.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+namespace platform::display {
+
+// Opens the display and installs the backend. False (and headless) when there is no
+// display or it cannot be opened.
+bool Start();
+bool Running();
+
+// Brings the screen up to date with the windows module now: windows placed, shown and
+// their pixels handed to GTK. The loop does this by itself before it waits.
+void Present();
+// Draws hWnd's pixels on its GTK window at once and waits until the X server has them
+// (for measuring what a repaint costs).
+bool PresentAndSync(HWND hWnd);
+// Presents and runs the display's loop until hWnd is on screen, at most timeoutMs.
+bool WaitUntilShown(HWND hWnd, int timeoutMs);
+// The floor of that: pixels ready in the X layout (0x00RRGGBB rows of stride pixels)
+// drawn on hWnd's GTK window the same way, and waited for.
+bool UploadAndSync(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride);
+
+}  // namespace platform::display

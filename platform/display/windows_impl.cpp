@@ -1,0 +1,544 @@
+// The GTK windows that mirror the top-level windows: placed at their screen rectangles,
+// shaped by their regions, showing their composed pixels, and feeding the pointer back in
+// through the windows module's injection.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/display/display_impl.h"
+#include "platform/forms/control.h"
+#include "platform/gdi/gdi.h"
+#include "platform/windows/windows.h"
+
+namespace platform::display::impl {
+namespace {
+
+struct Mirror {
+  HWND hWnd = nullptr;
+  std::vector<HWND> webOrder;  // the web views in it, bottom first, as GTK stacks them
+  GtkWidget* window = nullptr;
+  GtkWidget* fixed = nullptr;
+  GtkWidget* area = nullptr;
+  cairo_surface_t* frame = nullptr;  // the composed pixels, as X takes them
+  RECT rect{};
+  bool shown = false, iconified = false;
+  std::vector<RECT> shape;
+  bool shaped = false;
+  std::string title;
+  bool skipTaskbar = false;
+  int cursorShape = -1;  // the shape the X window shows now
+  std::shared_ptr<Surface> cursorImage;
+  std::string tip;
+};
+
+// A web view sits in a holder with its own X window, placed at the part of the view's
+// rectangle its ancestors leave; the holder clips the view as a parent window clips its
+// children, and is cut where windows above it cover it.
+struct WebWidget {
+  GtkWidget* widget = nullptr;
+  GtkWidget* holder = nullptr;
+  GtkWidget* fixed = nullptr;  // the top-level's container the holder is in now
+};
+
+struct State {
+  std::map<HWND, std::unique_ptr<Mirror>> mirrors;
+  std::map<HWND, WebWidget> webs;
+  std::uint64_t presented = ~std::uint64_t{0};
+  bool websPending = false;  // a web view waits for its window to be cut
+};
+
+State& S() {
+  static State* s = new State;
+  return *s;
+}
+
+const char* CursorName(int shape) {
+  switch (shape) {
+    case 6: return "nesw-resize";
+    case 7: return "ns-resize";
+    case 8: return "nwse-resize";
+    case 9: return "ew-resize";
+    default: return "default";
+  }
+}
+
+GdkCursor* ImageCursor(GdkDisplay* display, const Surface& image) {
+  GdkPixbuf* pix = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.Width(), image.Height());
+  guchar* data = gdk_pixbuf_get_pixels(pix);
+  const int stride = gdk_pixbuf_get_rowstride(pix);
+  for (int y = 0; y < image.Height(); ++y) {
+    guchar* out = data + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < image.Width(); ++x) {
+      const COLORREF c = image.Pixel(x, y);
+      out[4 * x] = GetRValue(c);
+      out[4 * x + 1] = GetGValue(c);
+      out[4 * x + 2] = GetBValue(c);
+      out[4 * x + 3] = 255;
+    }
+  }
+  // An icon used as a cursor points with its centre.
+  GdkCursor* cursor = gdk_cursor_new_from_pixbuf(display, pix, image.Width() / 2, image.Height() / 2);
+  g_object_unref(pix);
+  return cursor;
+}
+
+// After every pointer event: the cursor the windows module says is current, and the
+// tooltip of what is under the pointer.
+void FollowPointer(Mirror& m) {
+  GdkWindow* gw = gtk_widget_get_window(m.area);
+  if (!gw) return;
+  const CursorShape want = CurrentCursor();
+  if (want.shape != m.cursorShape || want.image != m.cursorImage) {
+    m.cursorShape = want.shape;
+    m.cursorImage = want.image;
+    GdkDisplay* display = gdk_window_get_display(gw);
+    GdkCursor* cursor = want.shape == 99 && want.image ? ImageCursor(display, *want.image)
+                                                        : gdk_cursor_new_from_name(display, CursorName(want.shape));
+    gdk_window_set_cursor(gw, cursor);
+    if (cursor) g_object_unref(cursor);
+  }
+  const std::string tip = forms::ToolTipAtCursor();
+  if (tip != m.tip) {
+    m.tip = tip;
+    gtk_widget_trigger_tooltip_query(m.area);
+  }
+}
+
+gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (m->tip.empty()) return FALSE;
+  gtk_tooltip_set_text(tooltip, m->tip.c_str());
+  return TRUE;
+}
+
+// The desktop minimised or restored the window itself (its taskbar button): the window
+// hears it as the taskbar's command.
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+  const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (iconified == m->iconified) return FALSE;
+  m->iconified = iconified;
+  InjectTaskbarCommand(m->hWnd, iconified ? SC_MINIMIZE : SC_RESTORE);
+  return FALSE;
+}
+
+int ButtonOf(guint button) {
+  switch (button) {
+    case 1: return 1;
+    case 3: return 2;
+    case 2: return 4;
+    default: return 0;
+  }
+}
+
+// The pointer's events may destroy the window they came to: the mirror is looked up again.
+void AfterPointer(HWND hWnd);
+
+gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer data) {
+  // The windows module tells double clicks from the presses themselves.
+  if (e->type != GDK_BUTTON_PRESS) return TRUE;
+  const HWND h = static_cast<Mirror*>(data)->hWnd;
+  if (int b = ButtonOf(e->button)) InjectMouseDown(static_cast<int>(e->x_root), static_cast<int>(e->y_root), b);
+  AfterPointer(h);
+  return TRUE;
+}
+
+gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
+  const HWND h = static_cast<Mirror*>(data)->hWnd;
+  if (int b = ButtonOf(e->button)) InjectMouseUp(static_cast<int>(e->x_root), static_cast<int>(e->y_root), b);
+  AfterPointer(h);
+  return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+  const HWND h = static_cast<Mirror*>(data)->hWnd;
+  InjectMouseMove(static_cast<int>(e->x_root), static_cast<int>(e->y_root));
+  AfterPointer(h);
+  return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer) {
+  int delta = 0;
+  if (e->direction == GDK_SCROLL_UP) delta = 120;
+  if (e->direction == GDK_SCROLL_DOWN) delta = -120;
+  if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0) delta = e->delta_y < 0 ? 120 : -120;
+  if (delta) InjectWheel(static_cast<int>(e->x_root), static_cast<int>(e->y_root), delta);
+  return TRUE;
+}
+
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer) {
+  // While a button is held the pointer stays ours (implicit grab); a leave then means nothing.
+  if (e->mode == GDK_CROSSING_NORMAL && !(e->state & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)))
+    InjectMouseLeaveAll();
+  return FALSE;
+}
+
+gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (!m->frame) return FALSE;
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, m->frame, 0, 0);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+// The system's close (a window manager's close button) asks the window, as the platform does.
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  InjectTaskbarCommand(static_cast<Mirror*>(data)->hWnd, SC_CLOSE);
+  return TRUE;
+}
+
+Mirror& Create(HWND h) {
+  auto m = std::make_unique<Mirror>();
+  m->hWnd = h;
+  m->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(m->window);
+  gtk_window_set_decorated(GTK_WINDOW(m->window), FALSE);
+  gtk_window_set_resizable(GTK_WINDOW(m->window), TRUE);
+  gtk_widget_set_app_paintable(m->window, TRUE);
+  m->fixed = gtk_fixed_new();
+  m->area = gtk_drawing_area_new();
+  gtk_widget_add_events(m->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                     GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
+  gtk_fixed_put(GTK_FIXED(m->fixed), m->area, 0, 0);
+  gtk_container_add(GTK_CONTAINER(m->window), m->fixed);
+  Mirror* raw = m.get();
+  g_signal_connect(m->area, "draw", G_CALLBACK(OnDraw), raw);
+  g_signal_connect(m->area, "button-press-event", G_CALLBACK(OnPress), raw);
+  g_signal_connect(m->area, "button-release-event", G_CALLBACK(OnRelease), raw);
+  g_signal_connect(m->area, "motion-notify-event", G_CALLBACK(OnMotion), raw);
+  g_signal_connect(m->area, "scroll-event", G_CALLBACK(OnScroll), raw);
+  g_signal_connect(m->area, "leave-notify-event", G_CALLBACK(OnLeave), raw);
+  g_signal_connect(m->window, "delete-event", G_CALLBACK(OnDelete), raw);
+  g_signal_connect(m->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
+  gtk_widget_set_has_tooltip(m->area, TRUE);
+  g_signal_connect(m->area, "query-tooltip", G_CALLBACK(OnQueryTooltip), raw);
+  Mirror& ref = *m;
+  S().mirrors[h] = std::move(m);
+  return ref;
+}
+
+void Destroy(Mirror& m) {
+  for (auto& [h, web] : S().webs) {
+    if (web.fixed == m.fixed) {
+      gtk_container_remove(GTK_CONTAINER(m.fixed), web.holder);
+      web.fixed = nullptr;
+    }
+  }
+  gtk_widget_destroy(m.window);
+  g_object_unref(m.window);
+  if (m.frame) cairo_surface_destroy(m.frame);
+}
+
+void Place(Mirror& m, const RECT& r) {
+  const int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
+  const bool sized = !m.frame || (m.rect.right - m.rect.left) != (r.right - r.left) ||
+                     (m.rect.bottom - m.rect.top) != (r.bottom - r.top);
+  if (sized) {
+    if (m.frame) cairo_surface_destroy(m.frame);
+    m.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    gtk_widget_set_size_request(m.area, w, h);
+    gtk_window_resize(GTK_WINDOW(m.window), w, h);
+  }
+  if (m.rect.left != r.left || m.rect.top != r.top || !m.shown) gtk_window_move(GTK_WINDOW(m.window), r.left, r.top);
+  m.rect = r;
+}
+
+void Shape(Mirror& m, HRGN region) {
+  std::vector<RECT> rects = region ? RegionRects(region) : std::vector<RECT>{};
+  const bool shaped = region != nullptr;
+  if (shaped == m.shaped && rects.size() == m.shape.size() &&
+      std::equal(rects.begin(), rects.end(), m.shape.begin()))
+    return;
+  m.shaped = shaped;
+  m.shape = std::move(rects);
+  if (!shaped) {
+    gtk_widget_shape_combine_region(m.window, nullptr);
+    gtk_widget_input_shape_combine_region(m.window, nullptr);
+    return;
+  }
+  cairo_region_t* cr = cairo_region_create();
+  for (const RECT& r : m.shape) {
+    const cairo_rectangle_int_t rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    cairo_region_union_rectangle(cr, &rect);
+  }
+  gtk_widget_shape_combine_region(m.window, cr);
+  gtk_widget_input_shape_combine_region(m.window, cr);
+  cairo_region_destroy(cr);
+}
+
+bool Compose(Mirror& m) {
+  if (!m.frame) return false;
+  cairo_surface_flush(m.frame);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(m.frame));
+  const int w = cairo_image_surface_get_width(m.frame), h = cairo_image_surface_get_height(m.frame);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m.frame)) / 4;
+  const bool ok = ComposeWindow(m.hWnd, pixels, w, h, stride, PixelLayout::Xrgb);
+  cairo_surface_mark_dirty(m.frame);
+  return ok;
+}
+
+// The web views under h in the order the screen stacks them, bottom first.
+void CollectWebs(HWND h, std::vector<HWND>& out) {
+  for (HWND c : ChildWindows(h)) {
+    if (S().webs.count(c)) out.push_back(c);
+    CollectWebs(c, out);
+  }
+}
+
+// GTK draws a container's children in the order they were put in: they are put in again
+// when the windows' z-order changed.
+void Restack(Mirror& m) {
+  State& s = S();
+  std::vector<HWND> order;
+  CollectWebs(m.hWnd, order);
+  if (order == m.webOrder) return;
+  m.webOrder = order;
+  for (HWND h : order) {
+    WebWidget& web = s.webs[h];
+    if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.holder);
+    gtk_fixed_put(GTK_FIXED(m.fixed), web.holder, 0, 0);
+    web.fixed = m.fixed;
+  }
+}
+
+// What a top-level shows, in the order it is painted (parents before children, lower
+// siblings first): each visible child window with its screen rectangle, clipped to its
+// ancestors, and where its own descendants end in the list.
+struct Painted {
+  HWND hWnd;
+  RECT rect;
+  std::size_t end;
+};
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+void Walk(HWND h, const RECT& clip, std::vector<Painted>& out) {
+  for (HWND c : ChildWindows(h)) {
+    if (!IsWindowVisible(c)) continue;
+    RECT r{};
+    GetWindowRect(c, &r);
+    r = Intersect(r, clip);
+    const std::size_t at = out.size();
+    out.push_back(Painted{c, r, 0});
+    Walk(c, r, out);
+    out[at].end = out.size();
+  }
+}
+
+// Web views sit over their windows' rectangles inside the top-level's GTK window, cut
+// where windows above them cover them (GTK draws every web view over the pixels).
+void PlaceWebs() {
+  State& s = S();
+  s.websPending = false;
+  std::map<HWND, std::vector<Painted>> painted;
+  for (auto& [h, m] : s.mirrors) {
+    Restack(*m);
+    RECT r{};
+    GetWindowRect(h, &r);
+    Walk(h, r, painted[h]);
+  }
+  for (auto& [h, web] : s.webs) {
+    HWND top = h;
+    while (HWND p = GetParent(top)) top = p;
+    auto it = s.mirrors.find(top);
+    Mirror* m = it == s.mirrors.end() ? nullptr : it->second.get();
+    const std::vector<Painted>& list = painted[top];
+    const auto self = std::find_if(list.begin(), list.end(), [h = h](const Painted& p) { return p.hWnd == h; });
+    if (!m || !m->shown || self == list.end() || IsRectEmpty(self->rect)) {
+      gtk_widget_hide(web.holder);
+      continue;
+    }
+    RECT topRect{}, whole{};
+    GetWindowRect(top, &topRect);
+    GetWindowRect(h, &whole);
+    const cairo_rectangle_int_t full{0, 0, whole.right - whole.left, whole.bottom - whole.top};
+    cairo_region_t* visible = cairo_region_create_rectangle(&full);
+    // Cut to its ancestors, then away what is painted above it.
+    const RECT& own = self->rect;
+    const cairo_rectangle_int_t inside{own.left - whole.left, own.top - whole.top, own.right - own.left,
+                                       own.bottom - own.top};
+    cairo_region_intersect_rectangle(visible, &inside);
+    for (auto above = list.begin() + static_cast<std::ptrdiff_t>(self->end); above != list.end(); ++above) {
+      const RECT& r = above->rect;
+      if (IsRectEmpty(r)) continue;
+      const cairo_rectangle_int_t cut{r.left - whole.left, r.top - whole.top, r.right - r.left, r.bottom - r.top};
+      cairo_region_subtract_rectangle(visible, &cut);
+    }
+    if (cairo_region_is_empty(visible)) {
+      gtk_widget_hide(web.holder);
+    } else {
+      // The holder covers the part inside the ancestors; the view keeps its whole size.
+      gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, own.left - topRect.left, own.top - topRect.top);
+      gtk_widget_set_size_request(web.holder, inside.width, inside.height);
+      gtk_fixed_move(GTK_FIXED(web.holder), web.widget, -inside.x, -inside.y);
+      gtk_widget_set_size_request(web.widget, full.width, full.height);
+      gtk_widget_show(web.widget);
+      gtk_widget_show(web.holder);
+      if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
+        const bool all = cairo_region_contains_rectangle(visible, &inside) == CAIRO_REGION_OVERLAP_IN;
+        cairo_region_translate(visible, -inside.x, -inside.y);
+        gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+        gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+      } else {
+        s.websPending = true;  // cut it once it has its window
+      }
+    }
+    cairo_region_destroy(visible);
+  }
+}
+
+void AfterPointer(HWND hWnd) {
+  auto it = S().mirrors.find(hWnd);
+  if (it != S().mirrors.end()) FollowPointer(*it->second);
+}
+
+}  // namespace
+
+void SyncWindows() {
+  State& s = S();
+  const std::uint64_t generation = PresentGeneration();
+  if (generation == s.presented) {
+    if (s.websPending) {
+      s.websPending = false;
+      PlaceWebs();
+    }
+    return;
+  }
+  s.presented = generation;
+  const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  const std::vector<HWND> tops = TopLevelWindows();
+  // Mirrors of windows that are gone.
+  for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
+    if (!IsWindow(it->first) || it->first == taskbar) {
+      Destroy(*it->second);
+      it = s.mirrors.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (HWND h : tops) {
+    if (h == taskbar) continue;
+    const WindowInfo info = GetWindowInfo(h);
+    auto it = s.mirrors.find(h);
+    if (!info.visible && it == s.mirrors.end()) continue;
+    Mirror& m = it != s.mirrors.end() ? *it->second : Create(h);
+    if (!info.visible) {
+      if (m.shown) gtk_widget_hide(m.window);
+      m.shown = false;
+      continue;
+    }
+    if (m.title != info.title) {
+      m.title = info.title;
+      gtk_window_set_title(GTK_WINDOW(m.window), m.title.c_str());
+    }
+    const bool skip = !HasTaskbarButton(h);
+    if (skip != m.skipTaskbar || !m.shown) {
+      m.skipTaskbar = skip;
+      gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m.window), skip);
+    }
+    if (!info.minimized) Place(m, info.rect);
+    Shape(m, info.region);
+    if (!m.shown) {
+      gtk_widget_show_all(m.window);
+      m.shown = true;
+    }
+    if (info.minimized != m.iconified) {
+      if (info.minimized) gtk_window_iconify(GTK_WINDOW(m.window));
+      else gtk_window_deiconify(GTK_WINDOW(m.window));
+      m.iconified = info.minimized;
+    }
+    if (!info.minimized && Compose(m)) gtk_widget_queue_draw(m.area);
+  }
+  PlaceWebs();
+}
+
+GtkWindow* GtkWindowOf(HWND hWnd) {
+  HWND top = hWnd;
+  while (HWND p = GetParent(top)) top = p;
+  auto it = S().mirrors.find(top);
+  return it == S().mirrors.end() || !it->second->shown ? nullptr : GTK_WINDOW(it->second->window);
+}
+
+GtkWindow* ForegroundGtkWindow() {
+  if (HWND fg = GetForegroundWindow()) return GtkWindowOf(fg);
+  return nullptr;
+}
+
+void AddWebWidget(HWND window, GtkWidget* widget) {
+  GtkWidget* holder = gtk_fixed_new();
+  gtk_widget_set_has_window(holder, TRUE);
+  g_object_ref_sink(holder);
+  gtk_fixed_put(GTK_FIXED(holder), widget, 0, 0);
+  S().webs[window] = WebWidget{widget, holder, nullptr};
+  S().presented = ~std::uint64_t{0};
+}
+
+void RemoveWebWidget(HWND window) {
+  auto it = S().webs.find(window);
+  if (it == S().webs.end()) return;
+  if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.holder);
+  for (auto& [h, m] : S().mirrors) std::erase(m->webOrder, window);
+  gtk_widget_destroy(it->second.holder);
+  g_object_unref(it->second.holder);
+  S().webs.erase(it);
+}
+
+namespace {
+
+// Paints a surface on the window's X window at once and waits until the server has it.
+bool PaintAndSync(Mirror& m, cairo_surface_t* pixels) {
+  GdkWindow* gw = gtk_widget_get_window(m.area);
+  if (!gw || !pixels) return false;
+  const cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(pixels), cairo_image_surface_get_height(pixels)};
+  cairo_region_t* region = cairo_region_create_rectangle(&all);
+  GdkDrawingContext* ctx = gdk_window_begin_draw_frame(gw, region);
+  cairo_t* cr = gdk_drawing_context_get_cairo_context(ctx);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, pixels, 0, 0);
+  cairo_paint(cr);
+  gdk_window_end_draw_frame(gw, ctx);
+  cairo_region_destroy(region);
+  gdk_display_sync(gdk_window_get_display(gw));
+  return true;
+}
+
+Mirror* Shown(HWND hWnd) {
+  auto it = S().mirrors.find(hWnd);
+  return it == S().mirrors.end() || !it->second->shown ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+bool DrawNow(HWND hWnd) {
+  SyncWindows();
+  Mirror* m = Shown(hWnd);
+  return m && PaintAndSync(*m, m->frame);
+}
+
+bool IsMapped(HWND hWnd) {
+  Mirror* m = Shown(hWnd);
+  return m && gtk_widget_get_mapped(m->area) && gtk_widget_get_window(m->area);
+}
+
+bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride) {
+  Mirror* m = Shown(hWnd);
+  if (!m) return false;
+  cairo_surface_t* ready = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_RGB24, width, height,
+      static_cast<int>(stride * 4));
+  const bool ok = PaintAndSync(*m, ready);
+  cairo_surface_destroy(ready);
+  return ok;
+}
+
+void ReleaseWindows() {
+  for (auto& [h, m] : S().mirrors) Destroy(*m);
+  S().mirrors.clear();
+}
+
+}  // namespace platform::display::impl

@@ -1,0 +1,82 @@
+// A window with its children as the screen shows it, for a display to present.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/windows/window_table.h"
+#include "platform/windows/windows.h"
+
+namespace platform::win {
+namespace {
+
+struct Target {
+  std::uint32_t* pixels;
+  int width, height;
+  std::size_t stride;
+  PixelLayout layout;
+};
+
+inline std::uint32_t Convert(COLORREF c, PixelLayout layout) {
+  if (layout == PixelLayout::Colorref) return c;
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+// Copies row pixels [x1, x2) of the source row to the target row at dx.
+void CopySpan(const Target& t, std::uint32_t* row, const COLORREF* src, int x1, int x2, int dx) {
+  if (t.layout == PixelLayout::Colorref) {
+    std::memcpy(row + x1 + dx, src + x1, static_cast<std::size_t>(x2 - x1) * sizeof(std::uint32_t));
+    return;
+  }
+  std::uint32_t* out = row + dx;
+  for (int x = x1; x < x2; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
+}
+
+// Draws w at (ox, oy) of the target, inside clip (target coordinates), then its children.
+void Draw(const Target& t, const Window& w, int ox, int oy, RECT clip) {
+  const Surface& s = *w.surface;
+  clip.left = std::max<LONG>(clip.left, ox);
+  clip.top = std::max<LONG>(clip.top, oy);
+  clip.right = std::min<LONG>(clip.right, ox + s.Width());
+  clip.bottom = std::min<LONG>(clip.bottom, oy + s.Height());
+  if (IsRectEmpty(clip)) return;
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * t.stride;
+    const COLORREF* src = s.Row(y - oy);
+    const int x1 = clip.left - ox, x2 = clip.right - ox;
+    if (!w.region) {
+      CopySpan(t, row, src, x1, x2, ox);
+      continue;
+    }
+    for (int x = x1; x < x2; ++x)
+      if (RegionContains(w.region, POINT{x, y - oy})) row[x + ox] = Convert(src[x], t.layout);
+  }
+  for (HWND c : w.children) {
+    const Window* child = Find(c);
+    if (!child || !child->visible || child->minimized) continue;
+    Draw(t, *child, ox + child->rect.left, oy + child->rect.top, clip);
+  }
+}
+
+}  // namespace
+}  // namespace platform::win
+
+namespace platform {
+
+bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout) {
+  const win::Window* w = win::Find(hWnd);
+  if (!w || !pixels || width <= 0 || height <= 0) return false;
+  const win::Target t{pixels, width, height, stride, layout};
+  // The window's own region is its outline on screen: a display cuts it there, so its
+  // pixels are all handed over; only the children's regions clip here.
+  const Surface& s = *w->surface;
+  const int cw = std::min(width, s.Width()), ch = std::min(height, s.Height());
+  for (int y = 0; y < ch; ++y) win::CopySpan(t, pixels + static_cast<std::size_t>(y) * stride, s.Row(y), 0, cw, 0);
+  const RECT clip{0, 0, cw, ch};
+  for (HWND c : w->children) {
+    const win::Window* child = win::Find(c);
+    if (!child || !child->visible || child->minimized) continue;
+    win::Draw(t, *child, child->rect.left, child->rect.top, clip);
+  }
+  return true;
+}
+
+}  // namespace platform

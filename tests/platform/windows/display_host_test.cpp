@@ -1,0 +1,166 @@
+// What a display backend reads and drives: composition of a window with its children,
+// when work is due, the present counter, and handing the loop over.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "tests/platform/windows/recorder.h"
+
+namespace {
+
+using wintest::WindowsTest;
+
+void Paint(HWND h, COLORREF colour) {
+  HDC dc = GetDC(h);
+  RECT rc;
+  GetClientRect(h, &rc);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rc, brush);
+  DeleteObject(brush);
+  ReleaseDC(h, dc);
+}
+
+class Compose : public WindowsTest {
+ protected:
+  std::vector<std::uint32_t> Composed(HWND h, int w, int hgt, platform::PixelLayout layout, std::size_t stride = 0) {
+    if (!stride) stride = static_cast<std::size_t>(w);
+    std::vector<std::uint32_t> px(stride * static_cast<std::size_t>(hgt), 0xDEADBEEF);
+    EXPECT_TRUE(platform::ComposeWindow(h, px.data(), w, hgt, stride, layout));
+    return px;
+  }
+};
+
+TEST_F(Compose, ChildrenDrawOverTheParentClippedToItAndHiddenOnesDoNot) {
+  const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), grey = RGB(9, 9, 9);
+  HWND top = Top(100, 100, 40, 30);
+  HWND child = Child(top, 30, 20, 20, 20);   // sticks out right and below
+  HWND inner = Child(child, 5, 5, 30, 2);    // sticks out of its own parent
+  HWND hidden = Child(top, 0, 0, 5, 5);
+  Paint(top, red);
+  Paint(child, green);
+  Paint(inner, blue);
+  Paint(hidden, grey);
+  ShowWindow(hidden, SW_HIDE);
+  const auto px = Composed(top, 40, 30, platform::PixelLayout::Colorref);
+  auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * 40 + x]; };
+  EXPECT_EQ(at(0, 0), red);  // under the hidden child
+  EXPECT_EQ(at(29, 19), red);
+  EXPECT_EQ(at(30, 20), green);
+  EXPECT_EQ(at(39, 29), green);
+  EXPECT_EQ(at(35, 25), blue);
+  EXPECT_EQ(at(39, 26), blue);  // the grandchild ends at the top's edge
+  EXPECT_EQ(at(34, 25), green);
+}
+
+TEST_F(Compose, XrgbSwapsRedAndBlueAndKeepsRowPadding) {
+  HWND top = Top(0, 0, 3, 2);
+  Paint(top, RGB(0x11, 0x22, 0x33));
+  const auto px = Composed(top, 3, 2, platform::PixelLayout::Xrgb, 4);
+  EXPECT_EQ(px[0], 0x00112233u);
+  EXPECT_EQ(px[6], 0x00112233u);
+  EXPECT_EQ(px[3], 0xDEADBEEFu);  // the stride's spare pixel
+}
+
+TEST_F(Compose, AChildsRegionClipsItAndATargetSmallerThanTheWindowTakesWhatFits) {
+  HWND top = Top(0, 0, 20, 20);
+  HWND child = Child(top, 0, 0, 20, 20);
+  Paint(top, RGB(255, 0, 0));
+  Paint(child, RGB(0, 255, 0));
+  SetWindowRgn(child, CreateRectRgn(0, 0, 5, 5), TRUE);
+  const auto px = Composed(top, 10, 10, platform::PixelLayout::Colorref);
+  EXPECT_EQ(px[0], RGB(0, 255, 0));
+  EXPECT_EQ(px[4 * 10 + 4], RGB(0, 255, 0));
+  EXPECT_EQ(px[5 * 10 + 5], RGB(255, 0, 0));
+  std::uint32_t one = 0;
+  EXPECT_FALSE(platform::ComposeWindow(nullptr, &one, 1, 1, 1, platform::PixelLayout::Colorref));
+  EXPECT_FALSE(platform::ComposeWindow(top, &one, 0, 1, 1, platform::PixelLayout::Colorref));
+}
+
+TEST_F(WindowsTest, DueTimeCountsMessagesPaintsAndTimers) {
+  EXPECT_EQ(platform::MsUntilDue(), -1);
+  HWND h = CreateWindowExA(0, "Test", "", 0, 0, 0, 10, 10, nullptr, wintest::RecordProc);
+  SetTimer(h, 1, 50);
+  EXPECT_EQ(platform::MsUntilDue(), 50);
+  platform::AdvanceVirtualClock(20);
+  EXPECT_EQ(platform::MsUntilDue(), 30);
+  PostMessageA(h, WM_USER, 0, 0);
+  EXPECT_EQ(platform::MsUntilDue(), 0);
+  platform::DoEvents();
+  EXPECT_EQ(platform::MsUntilDue(), 30);
+  ShowWindow(h, SW_SHOW);  // shown: it needs painting
+  EXPECT_EQ(platform::MsUntilDue(), 0);
+  platform::DoEvents();
+  EXPECT_EQ(platform::MsUntilDue(), 30);
+  platform::AdvanceVirtualClock(40);
+  EXPECT_EQ(platform::MsUntilDue(), 0);
+}
+
+TEST_F(WindowsTest, PresentGenerationGrowsWithWhatShowsOnly) {
+  HWND h = Top(0, 0, 10, 10);
+  platform::DoEvents();
+  auto changed = [last = platform::PresentGeneration()]() mutable {
+    const auto now = platform::PresentGeneration();
+    const bool grew = now > last;
+    last = now;
+    return grew;
+  };
+  changed();
+  SendMessageA(h, WM_USER, 0, 0);
+  EXPECT_FALSE(changed());
+  Paint(h, RGB(1, 2, 3));
+  EXPECT_TRUE(changed());
+  MoveWindow(h, 5, 5, 10, 10, FALSE);
+  EXPECT_TRUE(changed());
+  ShowWindow(h, SW_HIDE);
+  EXPECT_TRUE(changed());
+  SetWindowRgn(h, CreateRectRgn(0, 0, 3, 3), FALSE);
+  EXPECT_TRUE(changed());
+  SetWindowTextA(h, "title");
+  EXPECT_TRUE(changed());
+  DestroyWindow(h);
+  EXPECT_TRUE(changed());
+}
+
+struct FakeHost : platform::DisplayHost {
+  int runs = 0, quits = 0;
+  void RunLoop() override {
+    ++runs;
+    platform::QuitMessageLoop();  // as a user closing the program would, from inside
+  }
+  void QuitLoop() override { ++quits; }
+};
+
+TEST_F(WindowsTest, TheLoopRunsInTheDisplayHostWhenThereIsOne) {
+  FakeHost host;
+  platform::SetDisplayHost(&host);
+  platform::RunMessageLoop();
+  EXPECT_EQ(host.runs, 1);
+  EXPECT_EQ(host.quits, 1);
+  // Quit before the loop runs: the loop does not start, and the next one does again.
+  platform::QuitMessageLoop();
+  platform::RunMessageLoop();
+  EXPECT_EQ(host.runs, 1);
+  platform::RunMessageLoop();
+  EXPECT_EQ(host.runs, 2);
+  platform::SetDisplayHost(nullptr);
+}
+
+TEST(RegionRects, CoverTheRegionExactlyWithoutOverlap) {
+  HRGN rgn = CreateRoundRectRgn(0, 0, 40, 30, 12, 12);
+  const std::vector<RECT> rects = platform::RegionRects(rgn);
+  const RECT bounds = platform::RegionBounds(rgn);
+  ASSERT_FALSE(rects.empty());
+  EXPECT_LT(rects.size(), 30u * 2);  // equal rows join into bands
+  for (int y = bounds.top - 1; y <= bounds.bottom; ++y) {
+    for (int x = bounds.left - 1; x <= bounds.right; ++x) {
+      int covering = 0;
+      for (const RECT& r : rects) covering += PtInRect(r, POINT{x, y}) ? 1 : 0;
+      EXPECT_EQ(covering, PtInRegion(rgn, x, y) ? 1 : 0) << x << "," << y;
+    }
+  }
+  DeleteObject(rgn);
+  EXPECT_TRUE(platform::RegionRects(nullptr).empty());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "shell/popup_page.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using popup_page::SizeValue;
+
+TEST(PopupPage, FindsTheFirstValueBetweenItsMarkers) {
+  const struct {
+    std::string html;
+    SizeValue width;
+  } cases[] = {
+      {"<html><head><!--<width>300</width>--></head></html>", {true, "300", true}},
+      {"<html><!--<width></width>--></html>", {true, "", true}},                  // empty
+      {"<html><head></head></html>", {false, "", false}},                          // absent
+      {"<!--<width>300</width>--><!--<width>400</width>-->", {true, "300", true}},  // the first counts
+      {"<!--<width>300 <!--<width>400</width>-->", {true, "300 ", false}},  // up to the next opening marker
+      {"<!--<width>300", {true, "300", false}},                                     // never closed
+      {"<!--<width>", {true, "", false}},
+      {"<!--<WIDTH>300</WIDTH>-->", {false, "", false}},  // markers are case-sensitive
+      {"<!-- <width>300</width> -->", {false, "", false}},  // and take no blanks
+      {"<!--<width>300</width>--><!--<height>250</height>-->", {true, "300", true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    EXPECT_EQ(popup_page::PageWidth(c.html), c.width);
+  }
+  EXPECT_EQ(popup_page::PageHeight("<!--<width>300</width>--><!--<height>250</height>-->"),
+            (SizeValue{true, "250", true}));
+}
+
+TEST(PopupPage, SizeNumbersAreStrictDecimals) {
+  const struct {
+    std::string text;
+    std::optional<double> number;
+  } cases[] = {
+      {"300", 300},
+      {"0", 0},
+      {"300.5", 300.5},
+      {"+300", 300},
+      {"  300", 300},
+      {"\t300\t", 300},
+      {" +12.25 ", 12.25},
+      {"007", 7},
+      {"2147483647", 2147483647.0},
+      {"2147483648", std::nullopt},  // beyond a signed 32-bit integer
+      {"99999999999999999999", std::nullopt},
+      {"-300", std::nullopt},
+      {"- 3", std::nullopt},
+      {"3e2", std::nullopt},
+      {"1E5", std::nullopt},
+      {"0x12C", std::nullopt},
+      {"&H12C", std::nullopt},
+      {"1,000", std::nullopt},
+      {"1 000", std::nullopt},
+      {"300px", std::nullopt},
+      {".5", std::nullopt},
+      {"300.", std::nullopt},
+      {"+", std::nullopt},
+      {"++3", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"abc", std::nullopt},
+      {"３００", std::nullopt},  // full-width digits
+      {"300\n", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\"");
+    EXPECT_EQ(popup_page::ParseSizeNumber(c.text), c.number);
+  }
+}
+
+TEST(PopupPage, AnUnclosedValueIsNoNumberAndOnlyEmptyOrAbsentFallsBack) {
+  EXPECT_EQ(popup_page::SizeNumber({true, "300", true}), 300.0);
+  EXPECT_EQ(popup_page::SizeNumber({true, "300", false}), std::nullopt);
+  EXPECT_EQ(popup_page::SizeNumber({false, "", false}), std::nullopt);
+  EXPECT_TRUE(popup_page::FallsBack({false, "", false}));
+  EXPECT_TRUE(popup_page::FallsBack({true, "", true}));
+  EXPECT_FALSE(popup_page::FallsBack({true, "abc", true}));
+  EXPECT_FALSE(popup_page::FallsBack({true, " ", true}));
+  EXPECT_FALSE(popup_page::FallsBack({true, "300", false}));
+}
+
+TEST(PopupPage, WindowAndBrowserTakeThePageSize) {
+  using popup_page::PopupSize;
+  const PopupSize start{{4500, 3500}, {4200, 4500}};
+  const SizeValue w300{true, "300", true}, h250{true, "250", true}, letters{true, "abc", true};
+  const SizeValue empty{true, "", true}, absent{};
+  const PopupSize fallback{{4500, 4200}, {4540, 4210}};
+  const struct {
+    const char* name;
+    SizeValue width, height;
+    popup_page::SizeRule rule;
+    PopupSize size;
+  } cases[] = {
+      {"corner 300 x 250", w300, h250, popup_page::kCornerRule, {{4500, 3750}, {4500, 3750}}},
+      {"corner, width letters", letters, h250, popup_page::kCornerRule, {{4500, 3750}, {4200, 3750}}},
+      {"corner, height letters", w300, letters, popup_page::kCornerRule, {{4500, 3500}, {4500, 4500}}},
+      {"corner, no comments", absent, absent, popup_page::kCornerRule, fallback},
+      {"corner, no height", w300, absent, popup_page::kCornerRule, fallback},
+      {"corner, empty width", empty, h250, popup_page::kCornerRule, fallback},
+      {"corner, width 0", {true, "0", true}, h250, popup_page::kCornerRule, {{0, 3750}, {0, 3750}}},
+      {"exit 300 x 250", w300, h250, popup_page::kExitRule, {{4350, 3500}, {4500, 3750}}},
+      {"exit, no comments", absent, absent, popup_page::kExitRule, {{4350, 3500}, {4390, 3510}}},
+      {"exit, letters both", letters, letters, popup_page::kExitRule, start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(popup_page::ApplyPageSize(start, c.width, c.height, c.rule), c.size);
+  }
+}
+
+TEST(PopupPage, CornerPlaceKeepsItsGapsToTheScreenEdges) {
+  EXPECT_EQ(popup_page::CornerPlace(15360, 11520, {4500, 3750}), (popup_page::Place{15360 - 4640, 11520 - 4400}));
+  EXPECT_EQ(popup_page::CornerPlace(28800, 16200, {4500, 4200}), (popup_page::Place{28800 - 4640, 16200 - 4850}));
+  EXPECT_EQ(popup_page::CornerPlace(15360, 11520, {4500, 3500}), (popup_page::Place{10720, 7370}));
+}
+
+TEST(PopupPage, CloseLinksAreFoundInAnyCaseAnywhere) {
+  const struct {
+    const char* url;
+    bool close;
+  } cases[] = {
+      {"close://", true},
+      {"CLOSE://now", true},
+      {"http://127.0.0.1/page?next=Close://x", true},
+      {"colse://", false},
+      {"close:/", false},
+      {"http://127.0.0.1/close", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(popup_page::IsCloseLink(c.url), c.close) << c.url;
+}
+
+}  // namespace

@@ -68,6 +68,8 @@ loadme::loadme() : Form("loadme") {
   TmrLoad.Timer = [this] { loadme_TmrLoad_Timer(); };
 
   Inet1.RequestTimeout = 60;
+  // wen.txt is a short profile; a larger answer is treated as a failed download.
+  Inet1.MaxBodyBytes = std::size_t{4} << 20;
 }
 
 void loadme::loadme_Form_Load() {

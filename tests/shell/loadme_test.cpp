@@ -213,8 +213,9 @@ TEST_F(LoadmeTest, Offline) {
 
 TEST_F(LoadmeTest, FailedDownloadKeepsTheLastConfigurationAndOffersNothing) {
   const std::string last = "[CONFIG]\r\nname=last\r\nver== 1.0\r\n";
-  enum class Failure { kNotFound, kServerError, kCut, kNoMarker };
-  for (Failure failure : {Failure::kNotFound, Failure::kServerError, Failure::kCut, Failure::kNoMarker}) {
+  enum class Failure { kNotFound, kServerError, kCut, kNoMarker, kTooLarge };
+  for (Failure failure :
+       {Failure::kNotFound, Failure::kServerError, Failure::kCut, Failure::kNoMarker, Failure::kTooLarge}) {
     SCOPED_TRACE(static_cast<int>(failure));
     TearDown();
     SetUp();
@@ -226,6 +227,8 @@ TEST_F(LoadmeTest, FailedDownloadKeepsTheLastConfigurationAndOffersNothing) {
       case Failure::kServerError: Server().ServeStatus("/kolt/app/wen.txt", 500, newer); break;
       case Failure::kCut: Server().ServeCut("/kolt/app/wen.txt", 1000, newer); break;
       case Failure::kNoMarker: Serve("[CONFIG]\r\nname=new\r\nver==9.9\r\n"); break;
+      // Past what a configuration can be: not held in memory, not written.
+      case Failure::kTooLarge: Serve(newer + std::string((4u << 20) - newer.size() + 1, ';')); break;
     }
     Start();
     EXPECT_EQ(Server().RequestedPaths(), std::vector<std::string>{"/kolt/app/wen.txt"});

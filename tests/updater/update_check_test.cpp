@@ -221,6 +221,9 @@ TEST_F(UpdateCheckTest, FailedPackageDownloadLeavesNoTrace) {
       {"empty name", "", [&](auto& s) { s.ServeStatus("/down/", 200, body); }},
       {"climbs out", "../setup.exe", [&](auto& s) { s.WriteFile("setup.exe", body); }},
       {"in a folder", "sub\\setup.exe", [&](auto& s) { s.WriteFile("down/sub/setup.exe", body); }},
+      {"trailing blank", "\"setup.exe \"", [&](auto& s) { s.WriteFile("down/setup.exe ", body); }},
+      {"NUL after a blank", std::string("setup.exe \0.bak", 15), [&](auto& s) { s.WriteFile("down/setup.exe ", body); }},
+      {"leading blank", "\" setup.exe\"", [&](auto& s) { s.WriteFile("down/ setup.exe", body); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "platform/net/endpoints.h"
 #include "platform/net/net.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -26,6 +28,14 @@ std::string Pattern(std::size_t n) {
 
 class NetTest : public testsupport::PlatformFixture {
  protected:
+  void SetUp() override {
+    PlatformFixture::SetUp();
+    // Blocks fill whole however busy the machine; the tests of the read interval set it.
+    platform::TransferLimits limits;
+    limits.readIntervalMs = 10000;
+    platform::SetTransferLimits(limits);
+  }
+
   std::string Url(const std::string& path) { return Server().Url() + path; }
 
   // Reads the whole body in 8192-byte blocks as the downloader does; block sizes are kept.
@@ -77,7 +87,9 @@ TEST_F(NetTest, ProbeConnectsToListeningServerOnly) {
 }
 
 TEST_F(NetTest, EndpointsFollowTheServerAndResetToTheBuild) {
-  EXPECT_EQ(platform::ServerUrl(), Server().Url());
+  // Started first: the order in which a call's arguments are evaluated is the compiler's.
+  const std::string started = Server().Url();
+  EXPECT_EQ(platform::ServerUrl(), started);
   platform::SetServerUrl("http://127.0.0.1:9");
   EXPECT_EQ(platform::ServerUrl(), "http://127.0.0.1:9");
   platform::ResetPlatform();
@@ -357,6 +369,86 @@ TEST_F(NetTest, ResetReleasesOpenHandles) {
   EXPECT_EQ(platform::OpenInternetHandles(), 2);
   platform::ResetPlatform();
   EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
+TEST_F(NetTest, OpenUrlRefusesABodyPastTheCallersLimit) {
+  Server().WriteFile("wen.txt", Pattern(3000));
+  Server().ServeWithoutLength("/chunked", Pattern(3000));
+  for (const std::string path : {"/wen.txt", "/chunked"}) {
+    Inet inet;
+    inet.MaxBodyBytes = 3000;
+    EXPECT_EQ(inet.OpenURL(Url(path)), Pattern(3000)) << path;
+    EXPECT_FALSE(inet.Failed()) << path;
+    inet.MaxBodyBytes = 2999;
+    EXPECT_EQ(inet.OpenURL(Url(path)), "") << path;
+    EXPECT_TRUE(inet.Failed()) << path;
+  }
+}
+
+TEST_F(NetTest, AReadHandsBackPartOfABlockOrWaitsNoLongerThanTheInterval) {
+  platform::TransferLimits limits;
+  limits.readIntervalMs = 50;
+  platform::SetTransferLimits(limits);
+  Server().ServeGated("/slow", "head-", "tail");
+  testsupport::Watchdog watchdog(std::chrono::seconds(10), [this] { Server().ReleaseGates(); });
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/slow").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  char buf[64] = {};
+  DWORD got = 0;
+  // What has arrived comes back before the block is full...
+  ASSERT_TRUE(InternetReadFile(req, buf, sizeof buf, &got));
+  EXPECT_EQ(std::string(buf, got), "head-");
+  // ...and with nothing more, the read returns without meaning the end.
+  got = 7;
+  EXPECT_FALSE(InternetReadFile(req, buf, sizeof buf, &got));
+  EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(watchdog.Fired());
+
+  Server().ReleaseGates();
+  std::string rest;
+  for (;;) {
+    if (!InternetReadFile(req, buf, sizeof buf, &got)) {
+      ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+      continue;
+    }
+    if (got == 0) break;
+    rest.append(buf, got);
+  }
+  EXPECT_EQ(rest, "tail");
+  EXPECT_EQ(GetLastError(), 0u);
+  InternetCloseHandle(root);
+}
+
+TEST_F(NetTest, ATransferThatTricklesIsBroken) {
+  platform::TransferLimits limits;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 1;
+  limits.readIntervalMs = 50;
+  platform::SetTransferLimits(limits);
+  Server().ServeTrickle("/trickle", 1000000, 100);  // ten bytes a second
+  testsupport::Watchdog watchdog(std::chrono::seconds(15), [this] { Server().ReleaseGates(); });
+
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/trickle").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  char buf[8192];
+  DWORD got = 0;
+  std::size_t received = 0;
+  while (InternetReadFile(req, buf, sizeof buf, &got) || GetLastError() == ERROR_IO_PENDING) {
+    ASSERT_NE(got == 0 && GetLastError() == 0, true) << "a trickle is no complete body";
+    received += got;
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "the transfer ran on until the server stopped";
+  EXPECT_LT(received, 1000u);
+  InternetCloseHandle(root);
+
+  Inet inet;
+  inet.RequestTimeout = 0;  // the speed limit alone ends it
+  EXPECT_EQ(inet.OpenURL(Url("/trickle")), "");
+  EXPECT_TRUE(inet.Failed());
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 }  // namespace

@@ -71,10 +71,12 @@ std::string_view AnsiPrefix(std::string_view ansi, std::size_t maxBytes) {
   return ansi.substr(0, pos);
 }
 
+// Counts as ByteOffset steps: stray continuation bytes at the very start make one
+// character with what follows them up to the next lead byte.
 std::size_t Len(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s)
-    if (!IsContinuation(static_cast<unsigned char>(c))) ++n;
+  std::size_t n = s.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (!IsContinuation(static_cast<unsigned char>(s[i]))) ++n;
   return n;
 }
 

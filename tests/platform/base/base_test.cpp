@@ -112,6 +112,18 @@ TEST(Text, CaseOfEveryLetterAsTheRuntimeDoes) {
   EXPECT_EQ(platform::InStr(2, "ÄxÄ", "ä", true), 3u);
 }
 
+TEST(Text, CountingAndCuttingAgreeOnStrayContinuationBytes) {
+  // Bytes that are no UTF-8 (here CP936 read as UTF-8) still cut where they are counted.
+  const std::string s = "\xB8\xAD" "文中 \xC3\xD3";
+  const std::size_t n = platform::Len(s);
+  EXPECT_EQ(n, 6u);
+  EXPECT_EQ(platform::Left(s, n), s);
+  EXPECT_EQ(platform::Right(s, n), s);
+  EXPECT_EQ(platform::Mid(s, n), "\xD3");
+  EXPECT_EQ(platform::Len("\x80"), 1u);
+  EXPECT_EQ(platform::Len(""), 0u);
+}
+
 TEST(Text, AsciiCaseAndTrimLeaveOtherBytesAlone) {
   EXPECT_EQ(platform::UCase("abc中d"), "ABC中D");
   EXPECT_EQ(platform::LowerAscii('Q'), 'q');

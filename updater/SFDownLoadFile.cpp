@@ -53,19 +53,20 @@ class BusyGuard {
 }  // namespace
 
 bool SFDownLoadFile::DownLoadFile(std::string strURLFile, std::string strSaveFile, bool bHidden,
-                                  bool bRaiseEvent) {
+                                  bool bRaiseEvent, std::int32_t maxLength) {
   (void)bHidden;
   // The read loop yields to the message loop, so an event handler could ask again.
   if (busy_) return false;
   BusyGuard guard(busy_);
   cancelled_ = false;
   lastStatus_ = 0;
-  const bool result = Transfer(strURLFile, strSaveFile, bRaiseEvent);
+  const bool result = Transfer(strURLFile, strSaveFile, bRaiseEvent, maxLength);
   if (bRaiseEvent && Complete) Complete();
   return result;
 }
 
-bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents) {
+bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents,
+                             std::int32_t maxLength) {
   InternetHandle root(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!root.get()) return false;
   InternetHandle request(InternetOpenUrlA(root.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
@@ -77,7 +78,7 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
 
   const std::optional<std::string> lengthText = QueryHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
   const std::optional<std::int32_t> total = lengthText ? ParseContentLength(*lengthText) : std::nullopt;
-  if (!total || *total == 0) return false;
+  if (!total || *total == 0 || *total > maxLength) return false;
 
   if (raiseEvents && QueryFileInfo) QueryFileInfo(*total);
 
@@ -90,7 +91,13 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
   std::int64_t writtenBack = 0;
   for (;;) {
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), buffer, kBlockSize, &read)) return false;
+    if (!InternetReadFile(request.get(), buffer, kBlockSize, &read)) {
+      // Nothing arrived for a while: the window answers meanwhile, then the read goes on.
+      if (GetLastError() != ERROR_IO_PENDING) return false;
+      platform::DoEvents();
+      if (cancelled_) return false;
+      continue;
+    }
     if (read == 0) break;
     received += read;
     if (received > *total) return false;

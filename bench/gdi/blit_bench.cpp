@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/back_buffer.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -28,38 +29,27 @@ double Micros(F&& copy) {
   return took.count() / kIterations;
 }
 
-struct MemDc {
-  MemDc(int width, int height) : bmp(CreateCompatibleBitmap(dc, width, height)), old(SelectObject(dc, bmp)) {}
-  ~MemDc() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp;
-  HBITMAP old;
-};
-
 }  // namespace
 
 int main() {
   // Surfaces of the copy's width, and wider ones whose rows the copy starts at x 1 to 7.
-  MemDc src(kWidth, kHeight), dst(kWidth, kHeight), wideSrc(kWidth + 8, kHeight), wideDst(kWidth + 8, kHeight);
-  for (HDC dc : {src.dc, wideSrc.dc}) platform::SurfaceOf(dc)->Fill(RGB(12, 34, 56));
+  platform::BackBuffer src(nullptr, kWidth, kHeight), dst(nullptr, kWidth, kHeight), wideSrc(nullptr, kWidth + 8, kHeight),
+      wideDst(nullptr, kWidth + 8, kHeight);
+  for (HDC dc : {src.Dc(), wideSrc.Dc()}) platform::SurfaceOf(dc)->Fill(RGB(12, 34, 56));
   const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * sizeof(COLORREF);
   std::vector<unsigned char> from(bytes, 0x5A), to(bytes);
 
   // Warm every path up once so that page faults fall outside the measurement.
-  BitBlt(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);
-  BitBlt(wideDst.dc, 1, 0, kWidth, kHeight, wideSrc.dc, 0, 0, SRCCOPY);
+  BitBlt(dst.Dc(), 0, 0, kWidth, kHeight, src.Dc(), 0, 0, SRCCOPY);
+  BitBlt(wideDst.Dc(), 1, 0, kWidth, kHeight, wideSrc.Dc(), 0, 0, SRCCOPY);
   std::memcpy(to.data(), from.data(), bytes);
 
   double whole = 1e300, copy = 1e300;
   std::vector<double> rows(8, 1e300);  // by offset: destination x 1-7 from source x 0, and x 0 from x 3
   for (int r = 0; r < kRounds; ++r) {
     whole = std::min(whole, Micros([&] {
-      BitBlt(dst.dc, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);
-      Touch(platform::SurfaceOf(dst.dc)->Row(0));
+      BitBlt(dst.Dc(), 0, 0, kWidth, kHeight, src.Dc(), 0, 0, SRCCOPY);
+      Touch(platform::SurfaceOf(dst.Dc())->Row(0));
     }));
     copy = std::min(copy, Micros([&] {
       std::memcpy(to.data(), from.data(), bytes);
@@ -68,8 +58,8 @@ int main() {
     for (int x = 0; x < 8; ++x) {
       const int dx = x == 0 ? 0 : x, sx = x == 0 ? 3 : 0;
       rows[static_cast<std::size_t>(x)] = std::min(rows[static_cast<std::size_t>(x)], Micros([&] {
-        BitBlt(wideDst.dc, dx, 0, kWidth, kHeight, wideSrc.dc, sx, 0, SRCCOPY);
-        Touch(platform::SurfaceOf(wideDst.dc)->Row(0));
+        BitBlt(wideDst.Dc(), dx, 0, kWidth, kHeight, wideSrc.Dc(), sx, 0, SRCCOPY);
+        Touch(platform::SurfaceOf(wideDst.Dc())->Row(0));
       }));
     }
   }

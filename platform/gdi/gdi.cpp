@@ -532,6 +532,36 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
 
 BOOL PtInRegion(HRGN rgn, int x, int y) { return platform::RegionContains(rgn, POINT{x, y}) ? TRUE : FALSE; }
 
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  constexpr int kNullRegion = 1, kComplexRegion = 3;
+  Dc* dc = FindDc(hdc);
+  if (!dc) return 0;
+  if (!dc->clip) {
+    // No clip yet: everything the surface has.
+    const Surface* to = dc->Target();
+    if (!to) return 0;
+    dc->clip = std::make_unique<RegionData>();
+    dc->clip->rows.assign(static_cast<std::size_t>(to->Height()), {{0, to->Width()}});
+  }
+  if (left >= right || top >= bottom) return IsRectEmpty(dc->clip->Bounds()) ? kNullRegion : kComplexRegion;
+  RegionData& clip = *dc->clip;
+  for (int y = std::max(top, clip.top); y < bottom && y - clip.top < static_cast<int>(clip.rows.size()); ++y) {
+    auto& runs = clip.rows[static_cast<std::size_t>(y - clip.top)];
+    std::vector<std::pair<int, int>> kept;
+    kept.reserve(runs.size() + 1);
+    for (const auto& [a, b] : runs) {
+      if (b <= left || a >= right) {
+        kept.emplace_back(a, b);
+        continue;
+      }
+      if (a < left) kept.emplace_back(a, left);
+      if (b > right) kept.emplace_back(right, b);
+    }
+    runs.swap(kept);
+  }
+  return IsRectEmpty(clip.Bounds()) ? kNullRegion : kComplexRegion;
+}
+
 namespace {
 
 bool Copy(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1) {

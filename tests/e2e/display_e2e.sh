@@ -101,14 +101,14 @@ play_case() {
     if ((WIDTH <= 48 && HEIGHT <= 48)); then icon=$id; break; fi
   done
   [ -n "$icon" ] || fail "no tray icon"
+  # The menu is the window of the program that was not there before the click.
+  local before
+  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   local menu=""
   find_menu() {
-    for id in $(xdotool search --onlyvisible --classname zephplayer); do
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      if ((WIDTH > 48 && WIDTH < 400 && HEIGHT > 48 && HEIGHT < 400)); then menu=$id; return 0; fi
-    done
-    return 1
+    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
+    [ -n "$menu" ]
   }
   local end=$((SECONDS + 10))
   until find_menu; do

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "platform/xml/xml.h"
 
 #include "tests/support/platform_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -168,12 +168,13 @@ TEST_F(PlayListFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   // A path under a folder that does not exist cannot be written.
   EXPECT_FALSE(playlist_file::SavePlayList(list, ProgramPath("nowhere/zephplaylist.xml").string()));
   // A folder that refuses new files: the temporary file cannot be made, nothing changes.
-  if (geteuid() != 0) {
-    ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0555), 0);
-    EXPECT_FALSE(playlist_file::SavePlayList(list, Path()));
-    ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0755), 0);
-    EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), old);
-  }
+  // The folder belongs to the unprivileged user who tries, so only its mode refuses.
+  testsupport::GiveToUnprivileged(ProgramPath("zephskin"));
+  ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0555), 0);
+  const int saved = testsupport::RunUnprivileged([&] { return playlist_file::SavePlayList(list, Path()) ? 1 : 0; });
+  ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0755), 0);
+  EXPECT_EQ(saved, 0) << "1: saved into a read-only folder; other: the child failed";
+  EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), old);
   // The target is a folder: it cannot be replaced.
   std::filesystem::create_directories(ProgramPath("zephskin/dir.xml"));
   EXPECT_FALSE(playlist_file::SavePlayList(list, ProgramPath("zephskin/dir.xml").string()));

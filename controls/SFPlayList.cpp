@@ -44,100 +44,100 @@ SFPlayList::~SFPlayList() = default;
 // ---- groups and items ----
 
 void SFPlayList::AddNode(std::string_view strText, int dwNodeIndex) {
-  if (!m_Model.AddNode(strText, dwNodeIndex)) return;
+  if (!model_.AddNode(strText, dwNodeIndex)) return;
   UpdateScrollRange();
   Repaint();
 }
 
 void SFPlayList::RemoveNode(int dwNodeIndex) {
-  if (!m_Model.RemoveNode(dwNodeIndex)) return;
+  if (!model_.RemoveNode(dwNodeIndex)) return;
   UpdateScrollRange();
   Repaint();
 }
 
-bool SFPlayList::IsNodeExist(const std::string& strText) const { return m_Model.IsNodeExist(strText); }
+bool SFPlayList::IsNodeExist(const std::string& strText) const { return model_.IsNodeExist(strText); }
 
 void SFPlayList::ClearNodes() {
-  if (!m_Model.ClearNodes()) return;
+  if (!model_.ClearNodes()) return;
   UpdateScrollRange();
   Repaint();
 }
 
 void SFPlayList::AddItem(int dwNodeIndex, std::string_view strText, std::string_view strURL, int dwIndex) {
-  const PlayListChange change = m_Model.AddItem(dwNodeIndex, strText, strURL, dwIndex);
+  const PlayListChange change = model_.AddItem(dwNodeIndex, strText, strURL, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
   Repaint();
 }
 
 void SFPlayList::RemoveItem(int dwNodeIndex, int dwIndex) {
-  const PlayListChange change = m_Model.RemoveItem(dwNodeIndex, dwIndex);
+  const PlayListChange change = model_.RemoveItem(dwNodeIndex, dwIndex);
   if (change == PlayListChange::None) return;
   if (change == PlayListChange::Shown) UpdateScrollRange();
   Repaint();
 }
 
 void SFPlayList::ClearItems(int dwNodeIndex) {
-  if (!m_Model.ClearItems(dwNodeIndex)) return;
+  if (!model_.ClearItems(dwNodeIndex)) return;
   UpdateScrollRange();
   Repaint();
 }
 
-std::string SFPlayList::NodeText(int dwNodeIndex) const { return m_Model.NodeText(dwNodeIndex); }
+std::string SFPlayList::NodeText(int dwNodeIndex) const { return model_.NodeText(dwNodeIndex); }
 
 void SFPlayList::NodeText(int dwNodeIndex, const std::string& strText) {
-  m_Model.SetNodeText(dwNodeIndex, strText);
+  model_.SetNodeText(dwNodeIndex, strText);
   Repaint();
 }
 
 std::string SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex) const {
-  return m_Model.ItemURL(dwNodeIndex, dwItemIndex);
+  return model_.ItemURL(dwNodeIndex, dwItemIndex);
 }
 
 void SFPlayList::ItemURL(int dwNodeIndex, int dwItemIndex, const std::string& strURL) {
-  m_Model.SetItemURL(dwNodeIndex, dwItemIndex, strURL);
+  model_.SetItemURL(dwNodeIndex, dwItemIndex, strURL);
 }
 
 std::string SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex) const {
-  return m_Model.ItemName(dwNodeIndex, dwItemIndex);
+  return model_.ItemName(dwNodeIndex, dwItemIndex);
 }
 
 void SFPlayList::ItemName(int dwNodeIndex, int dwItemIndex, const std::string& StrName) {
-  m_Model.SetItemName(dwNodeIndex, dwItemIndex, StrName);
+  model_.SetItemName(dwNodeIndex, dwItemIndex, StrName);
   Repaint();
 }
 
-int SFPlayList::NodesCount() const { return m_Model.NodesCount(); }
-int SFPlayList::ItemsCount(int dwNodeIndex) const { return m_Model.ItemsCount(dwNodeIndex); }
-int SFPlayList::SelNodeIndex() const { return m_Model.SelNode(); }
-int SFPlayList::SelItemIndex() const { return m_Model.SelItem(); }
+int SFPlayList::NodesCount() const { return model_.NodesCount(); }
+int SFPlayList::ItemsCount(int dwNodeIndex) const { return model_.ItemsCount(dwNodeIndex); }
+int SFPlayList::SelNodeIndex() const { return model_.SelNode(); }
+int SFPlayList::SelItemIndex() const { return model_.SelItem(); }
 
 void SFPlayList::ToggleNode(int index) {
-  if (!m_Model.ToggleNode(index)) return;
+  if (!model_.ToggleNode(index)) return;
   UpdateScrollRange();
   Repaint();
 }
 
 void SFPlayList::UpdateScrollRange() {
-  if (!m_hWnd) return;
-  if (m_BatchDepth > 0) {
-    if (!m_BatchClientHeight) {
+  if (!hWnd_) return;
+  if (batchDepth_ > 0) {
+    if (!batchClientHeight_) {
       RECT client{};
-      GetClientRect(m_hWnd, &client);
-      m_BatchClientHeight = client.bottom - client.top;
+      GetClientRect(hWnd_, &client);
+      batchClientHeight_ = client.bottom - client.top;
     }
-    const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), *m_BatchClientHeight);
-    m_PendingRange = true;
+    const PlayListScrollRange range = ComputeScrollRange(model_.TotalHeight(), *batchClientHeight_);
+    pendingRange_ = true;
     if (!range.visible) {
-      m_PendingZero = true;
+      pendingZero_ = true;
     } else {
       const LONG max = static_cast<LONG>(std::min<std::int64_t>(range.max, std::numeric_limits<LONG>::max()));
-      m_PendingLowestMax = std::min(m_PendingLowestMax.value_or(max), max);
+      pendingLowestMax_ = std::min(pendingLowestMax_.value_or(max), max);
     }
     return;
   }
-  GetClientRect(m_hWnd, &m_ListRect);
-  const PlayListScrollRange range = ComputeScrollRange(m_Model.TotalHeight(), m_ListRect.bottom - m_ListRect.top);
+  GetClientRect(hWnd_, &m_ListRect);
+  const PlayListScrollRange range = ComputeScrollRange(model_.TotalHeight(), m_ListRect.bottom - m_ListRect.top);
   if (!range.visible) {
     SFVScrollBar1->ValueLong(0);
     SFVScrollBar1.Visible(false);
@@ -150,19 +150,19 @@ void SFPlayList::UpdateScrollRange() {
 }
 
 void SFPlayList::Repaint() {
-  if (m_BatchDepth > 0) {
-    m_PendingRepaint = true;
+  if (batchDepth_ > 0) {
+    pendingRepaint_ = true;
     return;
   }
   Refresh();
 }
 
 void SFPlayList::FlushBatch() {
-  const bool range = std::exchange(m_PendingRange, false);
-  const bool zero = std::exchange(m_PendingZero, false);
-  const std::optional<LONG> lowestMax = std::exchange(m_PendingLowestMax, std::nullopt);
-  const bool repaint = std::exchange(m_PendingRepaint, false);
-  m_BatchClientHeight.reset();
+  const bool range = std::exchange(pendingRange_, false);
+  const bool zero = std::exchange(pendingZero_, false);
+  const std::optional<LONG> lowestMax = std::exchange(pendingLowestMax_, std::nullopt);
+  const bool repaint = std::exchange(pendingRepaint_, false);
+  batchClientHeight_.reset();
   if (range) {
     // The position the one-by-one updates would have left: 0 once the content fitted,
     // else no more than the smallest range it had.
@@ -184,24 +184,24 @@ COLORREF SFPlayList::TranslateColor(forms::OLE_COLOR color) { return ::Translate
 
 void SFPlayList::MakeBackBrush() {
   if (m_BackBrush) DeleteObject(m_BackBrush);
-  m_BackBrush = CreateSolidBrush(TranslateColor(m_BackColor));
+  m_BackBrush = CreateSolidBrush(TranslateColor(backColor_));
 }
 
 void SFPlayList::BackColor(forms::OLE_COLOR New_BackColor) {
-  m_BackColor = New_BackColor;
+  backColor_ = New_BackColor;
   MakeBackBrush();
   Refresh();
   PropertyChanged("BackColor");
 }
 
 void SFPlayList::ForeColor(forms::OLE_COLOR New_ForeColor) {
-  m_ForeColor = New_ForeColor;
+  foreColor_ = New_ForeColor;
   Refresh();
   PropertyChanged("ForeColor");
 }
 
 void SFPlayList::SelColor(forms::OLE_COLOR New_SelColor) {
-  m_SelColor = New_SelColor;
+  selColor_ = New_SelColor;
   Refresh();
   PropertyChanged("SelColor");
 }
@@ -268,15 +268,15 @@ void SFPlayList::CreateListFont() {
   m_BackDC.SelectFont(font);
   if (m_Font) DeleteObject(m_Font);
   m_Font = font;
-  ++m_FontBuilds;
+  ++fontBuilds_;
 }
 
 // ---- lifecycle ----
 
 void SFPlayList::UserControl_Initialize() {
-  m_hWnd = hWnd();
-  PublicData::SubclassWindow(m_Subclass, m_hWnd, this, &PublicData::PlayListWndProc);
-  m_WindowDC = GetDC(m_hWnd);
+  hWnd_ = hWnd();
+  PublicData::SubclassWindow(subclass_, hWnd_, this, &PublicData::PlayListWndProc);
+  m_WindowDC = GetDC(hWnd_);
   m_BackDC = platform::BackBuffer(m_WindowDC);
   SetBkMode(m_BackDC.Dc(), TRANSPARENT);
   m_SkinDC = CreateCompatibleDC(m_WindowDC);
@@ -286,39 +286,39 @@ void SFPlayList::UserControl_Initialize() {
   SFVScrollBar1->LargeChange(kRow);
   m_Track.cbSize = sizeof(TRACKMOUSEEVENT);
   m_Track.dwFlags = TME_LEAVE;
-  m_Track.hwndTrack = m_hWnd;
+  m_Track.hwndTrack = hWnd_;
   m_Track.dwHoverTime = 0;
 }
 
 void SFPlayList::UserControl_InitProperties() {
-  m_BackColor = kDefBackColor;
+  backColor_ = kDefBackColor;
   MakeBackBrush();
-  m_ForeColor = kDefForeColor;
-  m_SelColor = kDefSelColor;
+  foreColor_ = kDefForeColor;
+  selColor_ = kDefSelColor;
   m_StdFont = Ambient().Font;
   CreateListFont();
 }
 
 void SFPlayList::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
-  m_BackColor = PropBag.ReadProperty<forms::OLE_COLOR>("BackColor", kDefBackColor);
-  m_ForeColor = PropBag.ReadProperty<forms::OLE_COLOR>("ForeColor", kDefForeColor);
-  m_SelColor = PropBag.ReadProperty<forms::OLE_COLOR>("SelColor", kDefSelColor);
+  backColor_ = PropBag.ReadProperty<forms::OLE_COLOR>("BackColor", kDefBackColor);
+  foreColor_ = PropBag.ReadProperty<forms::OLE_COLOR>("ForeColor", kDefForeColor);
+  selColor_ = PropBag.ReadProperty<forms::OLE_COLOR>("SelColor", kDefSelColor);
   m_StdFont = PropBag.ReadProperty<forms::StdFont>("Font", Ambient().Font);
   MakeBackBrush();
   CreateListFont();
 }
 
 void SFPlayList::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
-  PropBag.WriteProperty<forms::OLE_COLOR>("BackColor", m_BackColor, kDefBackColor);
-  PropBag.WriteProperty<forms::OLE_COLOR>("ForeColor", m_ForeColor, kDefForeColor);
-  PropBag.WriteProperty<forms::OLE_COLOR>("SelColor", m_SelColor, kDefSelColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("BackColor", backColor_, kDefBackColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("ForeColor", foreColor_, kDefForeColor);
+  PropBag.WriteProperty<forms::OLE_COLOR>("SelColor", selColor_, kDefSelColor);
   PropBag.WriteProperty<forms::StdFont>("Font", m_StdFont, Ambient().Font);
 }
 
 void SFPlayList::UserControl_Terminate() {
   if (m_SkinDC) {
-    SelectObject(m_SkinDC, m_SkinInitialBitmap);
-    m_SkinSelected = nullptr;
+    SelectObject(m_SkinDC, skinInitialBitmap_);
+    skinSelected_ = nullptr;
     DeleteDC(m_SkinDC);
     m_SkinDC = nullptr;
   }
@@ -329,9 +329,9 @@ void SFPlayList::UserControl_Terminate() {
   if (m_BackBrush) DeleteObject(m_BackBrush);
   m_Font = nullptr;
   m_BackBrush = nullptr;
-  if (m_WindowDC) ReleaseDC(m_hWnd, m_WindowDC);
+  if (m_WindowDC) ReleaseDC(hWnd_, m_WindowDC);
   m_WindowDC = nullptr;
-  PublicData::UnsubclassWindow(m_Subclass, m_hWnd);
+  PublicData::UnsubclassWindow(subclass_, hWnd_);
 }
 
 void SFPlayList::UserControl_Resize() {
@@ -359,7 +359,7 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
       OnPaint();
       // The runtime's paint cycle fills the window with its background, so the finished
       // list is copied after it, in one piece.
-      const LRESULT result = CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
+      const LRESULT result = CallWindowProcA(subclass_.OldWndProc, hWnd, uMsg, wParam, lParam);
       if (m_BackDC.Bitmap()) BitBlt(m_WindowDC, 0, 0, m_ListRect.right, m_ListRect.bottom, m_BackDC.Dc(), 0, 0, SRCCOPY);
       return result;
     }
@@ -381,24 +381,24 @@ LRESULT SFPlayList::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
     default:
       break;
   }
-  return CallWindowProcA(m_Subclass.OldWndProc, hWnd, uMsg, wParam, lParam);
+  return CallWindowProcA(subclass_.OldWndProc, hWnd, uMsg, wParam, lParam);
 }
 
 void SFPlayList::OnSize() {
-  m_BatchClientHeight.reset();
-  GetClientRect(m_hWnd, &m_ListRect);
+  batchClientHeight_.reset();
+  GetClientRect(hWnd_, &m_ListRect);
   const int w = m_ListRect.right - m_ListRect.left, h = m_ListRect.bottom - m_ListRect.top;
   m_BackDC.Resize(m_WindowDC, w, h);
 }
 
 bool SFPlayList::HitRow(int y, PlayListRow* row) const {
-  return m_Model.RowAt(RowIndexAtY(ScrollTop(), y), row);
+  return model_.RowAt(RowIndexAtY(ScrollTop(), y), row);
 }
 
 void SFPlayList::OnMouseMove(POINT pt) {
   PlayListRow row;
   const bool over = HitRow(pt.y, &row);
-  if (m_Model.SetHoverRow(over ? &row : nullptr)) TrackMouseEvent(&m_Track);
+  if (model_.SetHoverRow(over ? &row : nullptr)) TrackMouseEvent(&m_Track);
   Refresh();
 }
 
@@ -407,11 +407,11 @@ void SFPlayList::OnLButtonDown(POINT pt) {
   if (HitRow(pt.y, &row)) {
     if (row.Item < 0) {
       if (PressTogglesNode(pt.x, ListRight())) {
-        m_Model.ClearSelectionIndexes();
+        model_.ClearSelectionIndexes();
         ToggleNode(row.Node);
       }
     } else {
-      m_Model.SelectItem(row.Node, row.Item);
+      model_.SelectItem(row.Node, row.Item);
       // The handler may change the list; nothing below reads the row again.
       forms::Raise(MouseDown, forms::vbLeftButton);
     }
@@ -440,7 +440,7 @@ void SFPlayList::OnMouseWheel(WPARAM wParam) {
 }
 
 void SFPlayList::OnMouseLeave() {
-  m_Model.ClearHover();
+  model_.ClearHover();
   Refresh();
 }
 
@@ -448,10 +448,10 @@ void SFPlayList::OnMouseLeave() {
 
 void SFPlayList::UseSkin(const forms::Picture& picture) {
   HBITMAP bitmap = forms::PictureHandle(picture);
-  if (bitmap == m_SkinSelected) return;
+  if (bitmap == skinSelected_) return;
   HBITMAP previous = SelectObject(m_SkinDC, bitmap);
-  if (!m_SkinInitialBitmap) m_SkinInitialBitmap = previous;
-  m_SkinSelected = bitmap;
+  if (!skinInitialBitmap_) skinInitialBitmap_ = previous;
+  skinSelected_ = bitmap;
 }
 
 void SFPlayList::PaintBand(int y, int bandTop) {
@@ -467,7 +467,7 @@ void SFPlayList::PaintBand(int y, int bandTop) {
 }
 
 void SFPlayList::PaintGroupRow(int index, int y) {
-  const PlayListNode& node = m_Model.Node(index);
+  const PlayListNode& node = model_.Node(index);
   if (node.Hover) {
     PaintBand(y, kHoverBand);
     UseSkin(m_Glyphs);
@@ -475,9 +475,9 @@ void SFPlayList::PaintGroupRow(int index, int y) {
                    kMagenta);
   }
   UseSkin(m_Glyphs);
-  const int glyphX = m_Model.Expanded(index) ? kExpandedX : kCollapsedX;
+  const int glyphX = model_.Expanded(index) ? kExpandedX : kCollapsedX;
   TransparentBlt(m_BackDC.Dc(), 15, y + 8, kGlyphSize, kGlyphSize, m_SkinDC, glyphX, 0, kGlyphSize, kGlyphSize, kMagenta);
-  SetTextColor(m_BackDC.Dc(), TranslateColor(m_ForeColor));
+  SetTextColor(m_BackDC.Dc(), TranslateColor(foreColor_));
   RECT caption{32, y, ListRight(), y + kRow};
   DrawTextA(m_BackDC.Dc(), node.Text.empty() ? "" : node.Text.data(), -1, &caption, kGroupText);
 }
@@ -491,7 +491,7 @@ void SFPlayList::PaintItemRow(const PlayListItem& item, int y) {
   } else if (item.Hover) {
     PaintBand(y, kHoverBand);
   }
-  SetTextColor(m_BackDC.Dc(), TranslateColor(item.Selected ? m_SelColor : m_ForeColor));
+  SetTextColor(m_BackDC.Dc(), TranslateColor(item.Selected ? selColor_ : foreColor_));
   RECT caption{40, y + 8, ListRight(), y + kRow};
   DrawTextA(m_BackDC.Dc(), item.Name.empty() ? "" : item.Name.data(), -1, &caption, kItemText);
 }
@@ -507,11 +507,11 @@ void SFPlayList::OnPaint() {
     const std::int64_t y = r * kRow - top;
     if (y >= height) break;
     PlayListRow row;
-    if (!m_Model.RowAt(r, &row)) break;
+    if (!model_.RowAt(r, &row)) break;
     if (row.Item < 0) {
       PaintGroupRow(row.Node, static_cast<int>(y));
     } else {
-      PaintItemRow(m_Model.Node(row.Node).Items[static_cast<std::size_t>(row.Item)], static_cast<int>(y));
+      PaintItemRow(model_.Node(row.Node).Items[static_cast<std::size_t>(row.Item)], static_cast<int>(y));
     }
   }
 }

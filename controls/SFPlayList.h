@@ -57,11 +57,11 @@ class SFPlayList : public forms::UserControl {
   // harvest, which add thousands of rows in one go.
   class Batch {
    public:
-    explicit Batch(SFPlayList& list) : list_(list) { ++list_.m_BatchDepth; }
+    explicit Batch(SFPlayList& list) : list_(list) { ++list_.batchDepth_; }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
     ~Batch() {
-      if (--list_.m_BatchDepth == 0) list_.FlushBatch();
+      if (--list_.batchDepth_ == 0) list_.FlushBatch();
     }
 
    private:
@@ -69,11 +69,11 @@ class SFPlayList : public forms::UserControl {
   };
 
   // Appearance, kept in the property bag.
-  forms::OLE_COLOR BackColor() const { return m_BackColor; }
+  forms::OLE_COLOR BackColor() const { return backColor_; }
   void BackColor(forms::OLE_COLOR New_BackColor);
-  forms::OLE_COLOR ForeColor() const { return m_ForeColor; }
+  forms::OLE_COLOR ForeColor() const { return foreColor_; }
   void ForeColor(forms::OLE_COLOR New_ForeColor);
-  forms::OLE_COLOR SelColor() const { return m_SelColor; }
+  forms::OLE_COLOR SelColor() const { return selColor_; }
   void SelColor(forms::OLE_COLOR New_SelColor);
   // The list's own font object. Assigning nothing (nullopt) is ignored.
   forms::StdFont Font() const { return m_StdFont; }
@@ -104,10 +104,10 @@ class SFPlayList : public forms::UserControl {
   LRESULT WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   // Read-only views for the container's tests.
-  const PlayListModel& Model() const { return m_Model; }
+  const PlayListModel& Model() const { return model_; }
   RECT ListRect() const { return m_ListRect; }
   HFONT ListFont() const { return m_Font; }
-  int FontBuilds() const { return m_FontBuilds; }
+  int FontBuilds() const { return fontBuilds_; }
 
   void UserControl_Initialize() override;
   void UserControl_InitProperties() override;
@@ -149,34 +149,34 @@ class SFPlayList : public forms::UserControl {
   void UseSkin(const forms::Picture& picture);
   int ListRight() const { return m_ListRect.right; }
 
-  PlayListModel m_Model;
+  PlayListModel model_;
   RECT m_ListRect{};
 
   // What the open batch has put off: a repaint, a range update, and what the range
   // updates on the way did to the scroll position (set to 0, or pulled down to a Max).
-  int m_BatchDepth = 0;
-  bool m_PendingRepaint = false;
-  bool m_PendingRange = false;
-  bool m_PendingZero = false;
-  std::optional<LONG> m_PendingLowestMax;
-  std::optional<LONG> m_BatchClientHeight;  // read once per batch; a resize drops it
+  int batchDepth_ = 0;
+  bool pendingRepaint_ = false;
+  bool pendingRange_ = false;
+  bool pendingZero_ = false;
+  std::optional<LONG> pendingLowestMax_;
+  std::optional<LONG> batchClientHeight_;  // read once per batch; a resize drops it
 
-  forms::OLE_COLOR m_BackColor = kDefBackColor;
-  forms::OLE_COLOR m_ForeColor = kDefForeColor;
-  forms::OLE_COLOR m_SelColor = kDefSelColor;
+  forms::OLE_COLOR backColor_ = kDefBackColor;
+  forms::OLE_COLOR foreColor_ = kDefForeColor;
+  forms::OLE_COLOR selColor_ = kDefSelColor;
   forms::StdFont m_StdFont;
 
-  HWND m_hWnd = nullptr;
+  HWND hWnd_ = nullptr;
   HDC m_WindowDC = nullptr;
   platform::BackBuffer m_BackDC;  // with its bitmap and the initial bitmap and font
   HDC m_SkinDC = nullptr;
-  HBITMAP m_SkinInitialBitmap = nullptr;
-  HBITMAP m_SkinSelected = nullptr;
+  HBITMAP skinInitialBitmap_ = nullptr;
+  HBITMAP skinSelected_ = nullptr;
   forms::Picture m_Glyphs;
   forms::Picture m_RowSkins;
   HBRUSH m_BackBrush = nullptr;
   HFONT m_Font = nullptr;
-  int m_FontBuilds = 0;
+  int fontBuilds_ = 0;
   TRACKMOUSEEVENT m_Track{};
-  PublicData::SubclassThunk m_Subclass;
+  PublicData::SubclassThunk subclass_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The colours of the main window's dark skin, shared by every picture drawer so that the
 // skin files, the window's own design pictures and the other windows' pictures agree.
+#include <cstdint>
+
 #include "resources/bmp_writer.h"
 
 namespace resources::palette {
@@ -43,11 +45,12 @@ inline constexpr Rgb kTextHot{0xE9, 0xEB, 0xEE};
 inline constexpr Rgb kTextSelected{0xFF, 0xFF, 0xFF};
 inline constexpr Rgb kDivider{0x37, 0x3A, 0x40};
 
-// The player pane's bottom bar (41 px), the same family as the title bar: a highlight row,
-// then flat. Its background and the skin's strip centred on it share these rows.
-inline constexpr Rgb kBottomBarHighlight{0x3A, 0x3D, 0x43};
-inline constexpr Rgb kBottomBar{0x26, 0x28, 0x2C};
-constexpr Rgb BottomBarRow(int y) { return y == 0 ? kBottomBarHighlight : kBottomBar; }
+// The player pane's bottom bar (41 px): a highlight row over a grey falling from 50 to 34.
+// The bar's background picture and the skin's strip centred on it share these rows.
+constexpr Rgb BottomBarRow(int y) {
+  const auto v = static_cast<std::uint8_t>(y == 0 ? 64 : 50 - 16 * y / 40);
+  return {v, v, v};
+}
 inline constexpr Rgb kGrip{0x4A, 0x4E, 0x55};
 inline constexpr Rgb kFaintText{0x6C, 0x71, 0x79};
 

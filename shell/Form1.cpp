@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/配置信息.h"
 #include "platform/base/arith.h"
 #include "platform/forms/runtime.h"
 #include "platform/ini/ini.h"
 #include "shell/play_links.h"
 #include "shell/playlist_file.h"
 #include "shell/tan.h"
-#include "shell/yijian.h"
-#include "common/配置信息.h"
 #include "shell/trace.h"
+#include "shell/yijian.h"
 #include "shell/托盘气泡_主程序.h"
 #include "shell/无边框窗体最大化.h"
 #include "shell/状态栏.h"

@@ -59,6 +59,8 @@ void Form1::InitChrome() {
 
   for (forms::PictureBox* box : {&Picture3, &Picture4, &Picture5, &Picture6, &Picture7, &Picture8, &Picture9})
     box->ScaleMode(forms::vbPixels);
+  Picture1.BackColor(kBackColor);
+  Picture2.BackColor(kBackColor);
   Picture5.BackColor(kBackColor);
   Picture6.BackColor(kBackColor);
   Picture3.BackColor(kBackColor);

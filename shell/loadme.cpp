@@ -1,5 +1,6 @@
 #include "shell/loadme.h"
 
+#include "common/配置信息.h"
 #include "platform/base/files.h"
 #include "platform/base/text.h"
 #include "platform/net/endpoints.h"
@@ -8,7 +9,6 @@
 #include "shell/Form1.h"
 #include "shell/trace.h"
 #include "shell/托盘气泡_主程序.h"
-#include "common/配置信息.h"
 
 namespace {
 
@@ -68,6 +68,8 @@ loadme::loadme() : Form("loadme") {
   TmrLoad.Timer = [this] { loadme_TmrLoad_Timer(); };
 
   Inet1.RequestTimeout = 60;
+  // wen.txt is a short profile; a larger answer is treated as a failed download.
+  Inet1.MaxBodyBytes = std::size_t{4} << 20;
 }
 
 void loadme::loadme_Form_Load() {

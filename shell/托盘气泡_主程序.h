@@ -2,12 +2,12 @@
 // The main program's side of the notification-area icon: the routines as the windows call
 // them, with the form that owns the icon, and the tray procedure that turns the icon's
 // clicks into showing, hiding and the tray menu of the main window. The record filling and
-// the hooking they share with the updater live in shell/托盘气泡.h.
+// the hooking they share with the updater live in common/托盘气泡.h.
 #include <string>
 
+#include "common/托盘气泡.h"
 #include "platform/base/types.h"
 #include "platform/forms/form.h"
-#include "common/托盘气泡.h"
 
 namespace 托盘气泡 {
 

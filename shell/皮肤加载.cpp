@@ -1,11 +1,11 @@
 #include "shell/皮肤加载.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 #include "platform/forms/form.h"
 #include "platform/pictures/pictures.h"
 #include "shell/Form1.h"
@@ -22,12 +22,6 @@ std::vector<std::string>& Failed() {
     return list;
   }();
   return *failed;
-}
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
 }
 
 bool IsFile(const std::filesystem::path& p) {
@@ -53,7 +47,7 @@ std::optional<std::string> FindFile(const std::string& folder, const std::string
   std::vector<std::string> matches;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (SameIgnoringCase(entry, name) && IsFile(it->path())) matches.push_back(it->path().string());
+    if (platform::EqualsNoCase(entry, name) && IsFile(it->path())) matches.push_back(it->path().string());
   }
   if (matches.empty()) return std::nullopt;
   return *std::min_element(matches.begin(), matches.end());

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "common/配置信息.h"
 #include "platform/forms/runtime.h"
 #include "platform/ini/ini.h"
 #include "platform/net/endpoints.h"
 #include "platform/net/net.h"
 #include "platform/process/process.h"
 #include "platform/windows/windows.h"
-#include "common/配置信息.h"
 #include "updater/Module1.h"
 #include "updater/form1_pictures.h"
 #include "updater/update_rules.h"
@@ -25,6 +25,8 @@ const char kNetworkFailureTitle[] = "网络异常";
 const char kOffer[] = "发现有新的版本，是否立即升级！";
 const char kOfferTitle[] = "更新提示";
 constexpr DWORD kTextBuffer = 256;
+// update.txt is a few lines; a server that announces more is not answering about updates.
+constexpr std::int32_t kMaxDescriptionBytes = 4 << 20;
 
 std::string ProgramFile(const std::string& name) { return forms::LocalPath(forms::App::Path() + "\\" + name); }
 
@@ -120,7 +122,8 @@ void Form1::CheckUpdate() {
   const std::string txtPath = ProgramFile("update.txt");
   const std::string iniPath = ProgramFile("update.ini");
   // Only a description the server really answered with is compared.
-  if (m_DownFile->DownLoadFile(platform::ServerUrl() + "/kolt/app/update.txt", txtPath, true, false) &&
+  if (m_DownFile->DownLoadFile(platform::ServerUrl() + "/kolt/app/update.txt", txtPath, true, false,
+                               kMaxDescriptionBytes) &&
       IsSuccessStatus(m_DownFile->LastStatus())) {
     Compare(txtPath, iniPath);
   }

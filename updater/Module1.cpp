@@ -1,9 +1,9 @@
 #include "updater/Module1.h"
 
+#include "common/托盘气泡.h"
 #include "platform/forms/form.h"
 #include "platform/pictures/pictures.h"
 #include "platform/windows/windows.h"
-#include "common/托盘气泡.h"
 #include "updater/Form1.h"
 #include "updater/菜单.h"
 

@@ -1,5 +1,8 @@
 #include "updater/SFDownLoadFile.h"
 
+#include <fcntl.h>
+
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -10,6 +13,8 @@
 
 namespace Update {
 namespace {
+
+constexpr std::int64_t kWritebackBytes = std::int64_t{8} << 20;
 
 class InternetHandle {
  public:
@@ -48,19 +53,20 @@ class BusyGuard {
 }  // namespace
 
 bool SFDownLoadFile::DownLoadFile(std::string strURLFile, std::string strSaveFile, bool bHidden,
-                                  bool bRaiseEvent) {
+                                  bool bRaiseEvent, std::int32_t maxLength) {
   (void)bHidden;
   // The read loop yields to the message loop, so an event handler could ask again.
   if (busy_) return false;
   BusyGuard guard(busy_);
   cancelled_ = false;
   lastStatus_ = 0;
-  const bool result = Transfer(strURLFile, strSaveFile, bRaiseEvent);
+  const bool result = Transfer(strURLFile, strSaveFile, bRaiseEvent, maxLength);
   if (bRaiseEvent && Complete) Complete();
   return result;
 }
 
-bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents) {
+bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents,
+                             std::int32_t maxLength) {
   InternetHandle root(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (!root.get()) return false;
   InternetHandle request(InternetOpenUrlA(root.get(), url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0));
@@ -72,7 +78,7 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
 
   const std::optional<std::string> lengthText = QueryHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
   const std::optional<std::int32_t> total = lengthText ? ParseContentLength(*lengthText) : std::nullopt;
-  if (!total || *total == 0) return false;
+  if (!total || *total == 0 || *total > maxLength) return false;
 
   if (raiseEvents && QueryFileInfo) QueryFileInfo(*total);
 
@@ -82,13 +88,26 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
 
   char buffer[kBlockSize];
   std::int64_t received = 0;
+  std::int64_t writtenBack = 0;
   for (;;) {
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), buffer, kBlockSize, &read)) return false;
+    if (!InternetReadFile(request.get(), buffer, kBlockSize, &read)) {
+      // Nothing arrived for a while: the window answers meanwhile, then the read goes on.
+      if (GetLastError() != ERROR_IO_PENDING) return false;
+      platform::DoEvents();
+      if (cancelled_) return false;
+      continue;
+    }
     if (read == 0) break;
     received += read;
     if (received > *total) return false;
     if (!file.Write(buffer, read)) return false;
+    // The file is flushed to disk before it replaces the target; handing the disk what
+    // has arrived as the transfer goes on leaves that flush little to wait for.
+    if (received - writtenBack >= kWritebackBytes) {
+      ::sync_file_range(file.fd(), writtenBack, received - writtenBack, SYNC_FILE_RANGE_WRITE);
+      writtenBack = received;
+    }
     if (raiseEvents && Loading) Loading(static_cast<std::int32_t>(received));
     platform::DoEvents();
     if (cancelled_) return false;

@@ -1,6 +1,8 @@
 #pragma once
 // Fetches one http address into one local file, block by block, yielding to the message
-// loop after every block so that the window stays responsive.
+// loop after every block, and whenever the server keeps it waiting, so that the window
+// stays responsive.
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,8 +20,10 @@ class SFDownLoadFile {
 
   // True only when the whole announced body arrived and is in strSaveFile. The body goes
   // to a scratch file beside it first, so a failed transfer leaves strSaveFile as it was.
-  // Linux keeps no hidden attribute: bHidden is accepted for the callers' sake.
-  bool DownLoadFile(std::string strURLFile, std::string strSaveFile, bool bHidden, bool bRaiseEvent);
+  // Linux keeps no hidden attribute: bHidden is accepted for the callers' sake. A body
+  // announced longer than maxLength is refused before anything is written.
+  bool DownLoadFile(std::string strURLFile, std::string strSaveFile, bool bHidden, bool bRaiseEvent,
+                    std::int32_t maxLength = INT32_MAX);
 
   // The status code of the last response (0 when none came), whatever the result.
   int LastStatus() const { return lastStatus_; }
@@ -28,7 +32,7 @@ class SFDownLoadFile {
   void Cancel() { cancelled_ = true; }
 
  private:
-  bool Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents);
+  bool Transfer(const std::string& url, const std::string& saveFile, bool raiseEvents, std::int32_t maxLength);
 
   bool busy_ = false;
   bool cancelled_ = false;

@@ -1,5 +1,8 @@
 #include "updater/SFProgressBar.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/pictures/pictures.h"
 #include "updater/bar_layout.h"
 
@@ -11,41 +14,41 @@ constexpr int kPartsHeight = 10;
 
 }  // namespace
 
-SFProgressBar::SFProgressBar() : m_Parts(platform::LoadResPicture(kResParts, vbResBitmap)) {
+SFProgressBar::SFProgressBar() : parts_(platform::LoadResPicture(kResParts, vbResBitmap)) {
   ScaleMode(forms::vbPixels);
 }
 
 void SFProgressBar::Min(std::int32_t New_Min) {
-  if (New_Min >= 0 && New_Min < m_Max) {
-    m_Min = New_Min;
-    if (m_Value < New_Min) m_Value = New_Min;
+  if (New_Min >= 0 && New_Min < max_) {
+    min_ = New_Min;
+    if (value_ < New_Min) value_ = New_Min;
     DrawBar();
   }
   PropertyChanged("Min");
 }
 
 void SFProgressBar::Max(std::int32_t New_Max) {
-  if (New_Max > m_Min) {
-    m_Max = New_Max;
-    if (m_Value > New_Max) m_Value = New_Max;
+  if (New_Max > min_) {
+    max_ = New_Max;
+    if (value_ > New_Max) value_ = New_Max;
     DrawBar();
   }
   PropertyChanged("Max");
 }
 
 void SFProgressBar::Value(std::int32_t New_Value) {
-  if (New_Value >= m_Min && New_Value <= m_Max) {
-    m_Value = New_Value;
+  if (New_Value >= min_ && New_Value <= max_) {
+    value_ = New_Value;
     DrawBar();
   }
   PropertyChanged("Value");
 }
 
 void SFProgressBar::UserControl_InitProperties() {
-  m_Min = kDefMin;
-  m_Max = kDefMax;
-  m_Value = kDefValue;
-  DrawBar();
+  min_ = kDefMin;
+  max_ = kDefMax;
+  value_ = kDefValue;
+  DrawBar(true);
 }
 
 void SFProgressBar::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
@@ -53,16 +56,16 @@ void SFProgressBar::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
   const BarRange r = NormaliseBarRange(PropBag.ReadProperty<std::int32_t>("Min", kDefMin),
                                        PropBag.ReadProperty<std::int32_t>("Max", kDefMax),
                                        PropBag.ReadProperty<std::int32_t>("Value", kDefValue));
-  m_Min = r.min;
-  m_Max = r.max;
-  m_Value = r.value;
-  DrawBar();
+  min_ = r.min;
+  max_ = r.max;
+  value_ = r.value;
+  DrawBar(true);
 }
 
 void SFProgressBar::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
-  PropBag.WriteProperty<std::int32_t>("Min", m_Min, kDefMin);
-  PropBag.WriteProperty<std::int32_t>("Max", m_Max, kDefMax);
-  PropBag.WriteProperty<std::int32_t>("Value", m_Value, kDefValue);
+  PropBag.WriteProperty<std::int32_t>("Min", min_, kDefMin);
+  PropBag.WriteProperty<std::int32_t>("Max", max_, kDefMax);
+  PropBag.WriteProperty<std::int32_t>("Value", value_, kDefValue);
 }
 
 void SFProgressBar::UserControl_Resize() {
@@ -71,19 +74,24 @@ void SFProgressBar::UserControl_Resize() {
   const bool containerOff =
       Sited() && Extender().Parent().ScaleToPixels(Extender().Height()) != kHeightTwips / 15.0;
   if (Height() != kHeightTwips || containerOff) Height(kHeightTwips);
-  if (m_Max != 0) DrawBar();
+  if (max_ != 0) DrawBar(true);
 }
 
 void SFProgressBar::UserControl_Paint() {
-  if (m_Max != 0) DrawBar();
+  if (max_ != 0) DrawBar(true);
 }
 
-void SFProgressBar::DrawBar() {
-  if (!hWnd() || !m_Parts) return;
+void SFProgressBar::DrawBar(bool always) {
+  if (!hWnd() || !parts_) return;
   const int width = static_cast<int>(ScaleWidth());
-  for (const BarCopy& c : LayoutBar(width, m_Min, m_Max, m_Value)) {
-    PaintPicture(m_Parts, c.dstX, 0, c.dstWidth, kPartsHeight, c.srcX, 0, c.srcWidth, kPartsHeight);
+  std::vector<BarCopy> layout = LayoutBar(width, min_, max_, value_);
+  // A download sets the value after every block, while the picture changes only when the
+  // boundary moves by a pixel: the same layout over the same pixels is left as it is.
+  if (!always && layout == drawn_) return;
+  for (const BarCopy& c : layout) {
+    PaintPicture(parts_, c.dstX, 0, c.dstWidth, kPartsHeight, c.srcX, 0, c.srcWidth, kPartsHeight);
   }
+  drawn_ = std::move(layout);
 }
 
 }  // namespace Update

@@ -86,11 +86,34 @@ int DeferralDays(float r) {
   return static_cast<int>(platform::RoundHalfEven(scaled)) + 1;
 }
 
+namespace {
+
+// Blanks (UTF-8) that a command line or a file dialog would not show at either end.
+constexpr std::string_view kBlanks[] = {
+    " ",  "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+    "\u2007", "\u2008", "\u2009", "\u200a", "\u200b", "\u202f", "\u205f", "\u3000", "\ufeff",
+};
+
+bool StartsOrEndsWithBlank(std::string_view name) {
+  for (std::string_view blank : kBlanks) {
+    if (name.starts_with(blank) || name.ends_with(blank)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The name is checked, fetched, saved and started as the same bytes, so anything a later
+// step could read differently (blanks at the ends, control characters) is refused here.
 bool IsPlainPackageName(std::string_view name) {
   if (name.empty() || name.size() > 255 || name == ".") return false;
   if (name.find("..") != std::string_view::npos) return false;
-  for (unsigned char c : name) {
+  if (StartsOrEndsWithBlank(name)) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
     if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7F) return false;
+    // U+0080 to U+009F
+    if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0) return false;
   }
   return true;
 }

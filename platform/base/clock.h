@@ -2,6 +2,7 @@
 // The process's clock and calendar. The programs run on the real clock; tests switch to a
 // virtual one and move it forward themselves (the windows module fires due timers as it
 // moves).
+#include <compare>
 #include <cstdint>
 
 namespace platform {

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -96,27 +98,83 @@ std::size_t InStr(std::size_t start, std::string_view s, std::string_view what, 
   if (start == 0) start = 1;
   const std::size_t from = ByteOffset(s, start - 1);
   if (what.empty()) return start <= Len(s) + 1 ? start : 0;
-  std::size_t hit = std::string_view::npos;
   if (!textCompare) {
-    hit = s.find(what, from);
-  } else {
-    std::string ls = LCase(s), lw = LCase(what);
-    hit = std::string_view(ls).find(lw, from);
+    const std::size_t hit = s.find(what, from);
+    return hit == std::string_view::npos ? 0 : Len(s.substr(0, hit)) + 1;
   }
-  return hit == std::string_view::npos ? 0 : Len(s.substr(0, hit)) + 1;
+  // Lower-casing may change a character's byte length but never the count of characters.
+  const std::string ls = LCase(s), lw = LCase(what);
+  const std::size_t hit = std::string_view(ls).find(lw, ByteOffset(ls, start - 1));
+  return hit == std::string_view::npos ? 0 : Len(std::string_view(ls).substr(0, hit)) + 1;
 }
 
-std::string LCase(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = LowerAscii(c);
-  return r;
+namespace {
+
+struct CaseRange {
+  char32_t first, last;
+  char32_t step;
+  std::int32_t delta;
+};
+#include "platform/base/case_tables.inc"
+
+template <std::size_t N>
+char32_t MapCase(const CaseRange (&table)[N], char32_t c) {
+  const CaseRange* end = table + N;
+  const CaseRange* r = std::lower_bound(table, end, c, [](const CaseRange& range, char32_t v) { return range.last < v; });
+  if (r == end || c < r->first || (c - r->first) % r->step != 0) return c;
+  return static_cast<char32_t>(static_cast<std::int32_t>(c) + r->delta);
 }
 
-std::string UCase(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = UpperAscii(c);
-  return r;
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
+
+// Every letter of the text in the other case, as the runtime does; bytes that are no
+// UTF-8 stay as they are.
+template <std::size_t N>
+std::string MapText(std::string_view s, const CaseRange (&table)[N], char (*ascii)(char)) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      out += ascii(s[i]);
+      ++i;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8(s, i);
+    if (c.valid) {
+      AppendUtf8(out, MapCase(table, c.cp));
+    } else {
+      out.append(s.substr(i, c.length));
+    }
+    i += c.length;
+  }
+  return out;
+}
+
+char LowerChar(char c) { return LowerAscii(c); }
+char UpperChar(char c) { return UpperAscii(c); }
+
+}  // namespace
+
+std::string LCase(std::string_view s) { return MapText(s, kLowerRanges, LowerChar); }
+
+std::string UCase(std::string_view s) { return MapText(s, kUpperRanges, UpperChar); }
 
 std::string Replace(std::string_view s, std::string_view what, std::string_view with) {
   if (what.empty()) return std::string(s);

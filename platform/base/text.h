@@ -22,12 +22,15 @@ std::string Mid(std::string_view s, std::size_t start, std::size_t length = std:
 std::string Left(std::string_view s, std::size_t length);
 std::string Right(std::string_view s, std::size_t length);
 // InStr: 1-based character position of what in s at or after start, 0 when absent.
-// textCompare ignores the case of ASCII letters (vbTextCompare).
+// textCompare ignores the case of letters (vbTextCompare).
 std::size_t InStr(std::size_t start, std::string_view s, std::string_view what, bool textCompare = false);
 inline std::size_t InStr(std::string_view s, std::string_view what, bool textCompare = false) {
   return InStr(1, s, what, textCompare);
 }
-// ASCII letters only: CJK text has no case.
+// Every letter in the other case, as the runtime does (Latin, Greek, Cyrillic, fullwidth
+// ...; CJK text has no case). A letter whose other case is more than one character, and
+// bytes that are no UTF-8, stay as they are. Protocol names compare with the ASCII
+// helpers below.
 std::string LCase(std::string_view s);
 std::string UCase(std::string_view s);
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -279,6 +279,13 @@ LRESULT Container::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
 void Container::OnPaint(HWND hWnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hWnd, &ps);
+  // As the runtime's ClipControls has it: the container paints around its visible windowed
+  // controls, which paint themselves.
+  for (Control* c : controls_) {
+    if (c->Windowless() || !c->Visible()) continue;
+    const RECT r = c->PixelRect();
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
   if (autoRedraw_ && image_) {
     RECT r{};
     GetClientRect(hWnd, &r);

@@ -6,6 +6,8 @@
 
 #include "platform/base/arith.h"
 #include "platform/base/clock.h"
+#include "platform/base/files.h"
+#include "platform/base/program_folder.h"
 #include "platform/forms/detail.h"
 #include "platform/windows/windows.h"
 
@@ -332,6 +334,8 @@ int RunProgram(const std::function<void()>& loadStartupForm) {
   platform::UseRealClock();
   detail::SetRealEnd(true);
   detail::QuitWhenNoFormsLoaded(true);
+  // What a killed run was writing is of no use to this one.
+  platform::RemoveStaleScratchFiles(platform::ProgramFolder());
   RunHandler(loadStartupForm);
   if (!LoadedForms().empty()) platform::RunMessageLoop();
   return 0;

@@ -5,8 +5,8 @@
 // default. So a control that reads and writes every property with the same default stores
 // only what differs from it.
 //
-//   m_BackColor = bag.ReadProperty("BackColor", kDefBackColor);
-//   bag.WriteProperty("BackColor", m_BackColor, kDefBackColor);
+//   backColor_ = bag.ReadProperty("BackColor", kDefBackColor);
+//   bag.WriteProperty("BackColor", backColor_, kDefBackColor);
 //   bag.WriteProperty("MouseIcon", MouseIcon(), nullptr);   // no default picture
 #include <cstdint>
 #include <map>

@@ -62,6 +62,9 @@ HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 // Replaces a DC's clip region with a copy of rgn (null: no clipping). Returns 0 on failure.
 int SelectClipRgn(HDC hdc, HRGN rgn);
+// Takes a rectangle out of a DC's clip region (without one: out of its whole surface).
+// Returns the kind of region left (1 empty, 3 complex) or 0 on failure.
+int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, int cx1, int cy1, DWORD rop);

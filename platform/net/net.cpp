@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -23,9 +24,26 @@ namespace {
 
 constexpr int kProbeTimeoutMs = 3000;
 constexpr long kConnectTimeoutS = 30;
-// A transfer that moves nothing for this long is broken.
-constexpr long kStallTimeoutS = 60;
 constexpr long kMaxRedirects = 20;
+
+struct LimitsState {
+  std::mutex mutex;
+  platform::TransferLimits limits;
+};
+
+LimitsState& Limits() {
+  static LimitsState* state = [] {
+    auto* s = new LimitsState;
+    platform::AddResetHook([s] {
+      const std::lock_guard lock(s->mutex);
+      s->limits = platform::TransferLimits{};
+    });
+    return s;
+  }();
+  return *state;
+}
+
+thread_local DWORD lastError = 0;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -56,6 +74,9 @@ void SetCommonOptions(CURL* e, const char* url) {
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+  const platform::TransferLimits limits = platform::CurrentTransferLimits();
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, limits.lowSpeedBytesPerSecond));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, limits.lowSpeedSeconds));
 }
 
 bool ConnectWithin(const addrinfo& ai, int timeoutMs) {
@@ -225,8 +246,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
-// Lets curl move the transfer on once, waiting briefly for the socket.
-void Pump(Request& r) {
+// Lets curl move the transfer on once, waiting at most waitMs for the socket.
+void Pump(Request& r, int waitMs) {
   if (r.done) return;
   int running = 0;
   if (curl_multi_perform(r.multi, &running) != CURLM_OK) {
@@ -242,7 +263,7 @@ void Pump(Request& r) {
     r.done = true;
     return;
   }
-  curl_multi_poll(r.multi, nullptr, 0, 100, nullptr);
+  curl_multi_poll(r.multi, nullptr, 0, waitMs, nullptr);
 }
 
 bool SetupEasy(Request& r, const char* url) {
@@ -251,8 +272,6 @@ bool SetupEasy(Request& r, const char* url) {
   if (!r.easy || !r.multi) return false;
   CURL* e = r.easy;
   SetCommonOptions(e, url);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kStallTimeoutS);
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
@@ -282,7 +301,7 @@ HINTERNET InternetOpenUrlA(HINTERNET hInternet, const char* url, const char*, DW
   if (root == nullptr) return nullptr;
   auto request = std::make_unique<Request>();
   if (!SetupEasy(*request, url)) return nullptr;
-  while (!request->headersDone && !request->done) Pump(*request);
+  while (!request->headersDone && !request->done) Pump(*request, 100);
   // A body cut short after the headers is reported by InternetReadFile, not here.
   if (!request->headersDone || request->status == 0) return nullptr;
   request->root = root;
@@ -329,19 +348,33 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD infoLevel, void* buffer, DWORD* bu
   return TRUE;
 }
 
+DWORD GetLastError() { return lastError; }
+
 BOOL InternetReadFile(HINTERNET hFile, void* buffer, DWORD bytesToRead, DWORD* bytesRead) {
+  lastError = 0;
   if (bytesRead != nullptr) *bytesRead = 0;
   if (hFile == nullptr || !IsLive(hFile) || bytesRead == nullptr || (buffer == nullptr && bytesToRead > 0))
     return FALSE;
   auto* r = dynamic_cast<Request*>(hFile);
   if (r == nullptr) return FALSE;
-  while (r->Available() < bytesToRead && !r->done) Pump(*r);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline =
+      Clock::now() + std::chrono::milliseconds(std::max(1, platform::CurrentTransferLimits().readIntervalMs));
+  while (r->Available() < bytesToRead && !r->done) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    Pump(*r, static_cast<int>(std::min<long long>(left, 100)));
+  }
   const std::size_t n = std::min<std::size_t>(bytesToRead, r->Available());
   if (n > 0) {
     std::memcpy(buffer, r->pending.data() + r->pendingPos, n);
     r->pendingPos += n;
     *bytesRead = static_cast<DWORD>(n);
     return TRUE;
+  }
+  if (!r->done) {
+    lastError = ERROR_IO_PENDING;
+    return FALSE;
   }
   return r->result == CURLE_OK ? TRUE : FALSE;
 }
@@ -362,6 +395,16 @@ BOOL InternetCloseHandle(HINTERNET hInternet) {
 }
 
 namespace platform {
+TransferLimits CurrentTransferLimits() {
+  const std::lock_guard lock(Limits().mutex);
+  return Limits().limits;
+}
+
+void SetTransferLimits(const TransferLimits& limits) {
+  const std::lock_guard lock(Limits().mutex);
+  Limits().limits = limits;
+}
+
 int OpenInternetHandles() {
   std::lock_guard lock(Handles().mutex);
   return static_cast<int>(Handles().live.size());
@@ -373,9 +416,18 @@ int OpenInternetHandles() {
 
 namespace {
 
+struct Body {
+  std::string bytes;
+  std::size_t max = 0;
+};
+
+// Past the caller's limit the transfer stops: curl fails it as a write error.
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(user);
+  const std::size_t n = size * count;
+  if (n > body->max - body->bytes.size()) return 0;
+  body->bytes.append(data, n);
+  return n;
 }
 
 struct EasyDeleter {
@@ -392,10 +444,17 @@ std::string Inet::OpenURL(const std::string& url) {
   GlobalInit();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return {};
-  std::string body;
+  Body body{{}, MaxBodyBytes};
   CURL* e = easy.get();
   SetCommonOptions(e, url.c_str());
-  if (RequestTimeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, RequestTimeout);
+  if (RequestTimeoutMs > 0) {
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, RequestTimeoutMs);
+  } else if (RequestTimeout > 0) {
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, RequestTimeout);
+  }
+  // An announced length past the limit fails before any of the body is read.
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::size_t>(MaxBodyBytes, std::size_t{1} << 62)));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
   const CURLcode rc = curl_easy_perform(e);
@@ -406,5 +465,5 @@ std::string Inet::OpenURL(const std::string& url) {
   if (code != 0 && curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) contentType_ = type;
   if (rc != CURLE_OK) return {};
   failed_ = false;
-  return body;
+  return std::move(body.bytes);
 }

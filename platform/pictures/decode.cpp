@@ -17,6 +17,7 @@ namespace {
 // No image of this system comes near these; they keep hostile headers from asking for
 // absurd allocations.
 constexpr std::int64_t kMaxSide = 16384;
+constexpr std::int64_t kMaxArea = std::int64_t{4096} * 4096;
 constexpr std::int64_t kMaxIconSide = 1024;
 
 std::uint32_t U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
@@ -65,6 +66,10 @@ std::int64_t Stride(std::int64_t width, std::uint32_t bits) { return (width * bi
 
 }  // namespace
 
+bool DecodableSize(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxArea;
+}
+
 std::shared_ptr<Surface> DecodeBmp(const unsigned char* data, std::size_t size) {
   constexpr std::uint32_t kRgb = 0, kBitFields = 3;
   if (size < 14 + 40 || data[0] != 'B' || data[1] != 'M') return nullptr;
@@ -73,7 +78,7 @@ std::shared_ptr<Surface> DecodeBmp(const unsigned char* data, std::size_t size) 
   if (!ReadDibHeader(data + 14, size - 14, &h)) return nullptr;
   const bool topDown = h.height < 0;
   const std::int64_t width = h.width, height = topDown ? -h.height : h.height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (!DecodableSize(width, height)) return nullptr;
   if (h.bitCount != 24 && h.bitCount != 32) return nullptr;
   if (h.compression != kRgb && !(h.compression == kBitFields && h.bitCount == 32)) return nullptr;
   std::uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
@@ -111,6 +116,11 @@ struct JpegError {
 
 [[noreturn]] void OnJpegError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void OnJpegMessage(j_common_ptr) {}
+// A warning (level -1) means damaged data, above all a file cut short, which libjpeg would
+// otherwise finish with grey rows: the picture is refused as a whole.
+void OnJpegEmit(j_common_ptr cinfo, int level) {
+  if (level < 0) OnJpegError(cinfo);
+}
 
 // Plain C style on purpose: libjpeg reports errors by longjmp, so nothing with a destructor
 // may live in this frame across the jump. The surface is a raw pointer until it is whole.
@@ -121,6 +131,7 @@ Surface* DecodeJpegRaw(const unsigned char* data, std::size_t size) {
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = OnJpegError;
   err.mgr.output_message = OnJpegMessage;
+  err.mgr.emit_message = OnJpegEmit;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     delete surface;
@@ -130,7 +141,7 @@ Surface* DecodeJpegRaw(const unsigned char* data, std::size_t size) {
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
-  if (cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide) {
+  if (!DecodableSize(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return nullptr;
   }

@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 #include <unordered_map>
 
 #include "platform/base/arith.h"
+#include "platform/base/files.h"
 #include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/base/text.h"
@@ -17,7 +16,7 @@
 namespace platform {
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
 struct State {
   std::unordered_map<std::uintptr_t, IconImage> icons;
@@ -44,14 +43,12 @@ std::map<std::string, std::vector<ResourceBitmap>>& Tables() {
   return *tables;
 }
 
+// Only a regular file: a FIFO or a device in the program folder must not hold the program.
 bool ReadFile(const std::string& path, std::vector<unsigned char>* bytes) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+  std::string read;
+  if (!ReadRegularFile(path, read, kMaxFileBytes)) return false;
+  bytes->assign(read.begin(), read.end());
+  return true;
 }
 
 int Himetric(int pixels) { return MulDiv(pixels, 2540, 96); }

@@ -2,12 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <fstream>
+#include <cctype>
+#include <chrono>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 
+#include "platform/base/files.h"
 #include "platform/base/reset.h"
 #include "platform/base/text.h"
 #include "platform/net/net.h"
@@ -17,18 +18,25 @@ namespace platform {
 namespace {
 
 const char* const kErrorTitle = "无法显示该网页";
+// The largest page or frame a view takes in; a larger one shows the error page.
+constexpr std::size_t kMaxPageBytes = std::size_t{32} << 20;
+constexpr std::chrono::milliseconds kDefaultFramesTimeout{60000};
 
 struct Registry {
   WebEngineFactory engines = nullptr;
   std::uint64_t lastId = 0;
   std::unordered_map<std::uint64_t, WebBrowser*> views;
   std::vector<std::string> openedWindows;
+  std::chrono::milliseconds framesTimeout = kDefaultFramesTimeout;
 };
 
 Registry& State() {
   static Registry* registry = [] {
     auto* r = new Registry;
-    AddResetHook([r] { r->openedWindows.clear(); });
+    AddResetHook([r] {
+      r->openedWindows.clear();
+      r->framesTimeout = kDefaultFramesTimeout;
+    });
     return r;
   }();
   return *registry;
@@ -54,22 +62,21 @@ struct Fetched {
   std::string contentType;  // "" for a local file or an answer without one
 };
 
-// The page; nullopt when nothing answered.
-std::optional<Fetched> Fetch(const std::string& address) {
+// The page; nullopt when nothing answered in time. timeoutMs 0 keeps the transfer
+// control's own time-out.
+std::optional<Fetched> Fetch(const std::string& address, long timeoutMs = 0) {
   if (SourceOf(address) == Source::Http) {
     Inet inet;
+    inet.MaxBodyBytes = kMaxPageBytes;
+    inet.RequestTimeoutMs = timeoutMs;
     std::string body = inet.OpenURL(address);
-    if (inet.StatusCode() == 0) return std::nullopt;
+    if (inet.StatusCode() == 0 || inet.Failed()) return std::nullopt;
     return Fetched{std::move(body), inet.ContentType()};
   }
   const auto path = PathFromFileUrl(address);
-  struct stat info {};
-  if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return Fetched{bytes.str(), {}};
+  std::string bytes;
+  if (!path || !ReadRegularFile(*path, bytes, kMaxPageBytes)) return std::nullopt;
+  return Fetched{std::move(bytes), {}};
 }
 
 HtmlDocumentPtr MakeDocument(const std::string& address, const std::optional<Fetched>& page) {
@@ -217,11 +224,14 @@ bool WebBrowser::Load(std::string address, bool fromHistory, int historyIndex) {
 
 bool WebBrowser::LoadFrames(std::uint64_t serial) {
   const HtmlDocumentPtr document = document_;
+  // One deadline for all the frames: N frames that never answer cost it once, not N times.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + State().framesTimeout;
   for (const auto& frame : document->getElementsByTagName("*")) {
     const std::string tag = frame->tagName();
     if (tag != "FRAME" && tag != "IFRAME") continue;
     const std::string src = frame->getAttribute("src").value_or("");
-    if (src.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    if (TrimAscii(src, kSpaceTabCrLf).empty()) continue;
     const std::string address = ResolveUrl(document->baseUrl(), src);
     const Dispatch object(++State().lastId);
 
@@ -233,7 +243,8 @@ bool WebBrowser::LoadFrames(std::uint64_t serial) {
     }
     if (cancel || SourceOf(address) == Source::None) continue;
     if (auto begin = DownloadBegin; begin && !Raise(begin, serial)) return false;
-    Fetch(address);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left > 0) Fetch(address, static_cast<long>(left));
     if (auto complete = DocumentComplete; complete && !Raise([&] { complete(object, address); }, serial)) return false;
   }
   return true;
@@ -294,5 +305,7 @@ bool WebBrowser::OpenNewWindow(const std::string& url) {
 }
 
 std::vector<std::string> OpenedNewWindows() { return State().openedWindows; }
+
+void SetFramesTimeout(std::chrono::milliseconds timeout) { State().framesTimeout = timeout; }
 
 }  // namespace platform

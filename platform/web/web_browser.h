@@ -15,6 +15,7 @@
 // neither http(s) nor a local file raises BeforeNavigate2 and then goes nowhere.
 // A navigation started from inside one of these events supersedes the one in progress,
 // which raises nothing more.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,5 +152,9 @@ class WebBrowser {
 // New windows the platform opened on its own: the address of every NewWindow2 request
 // that was neither cancelled nor handed to a view (headless, nothing is shown).
 std::vector<std::string> OpenedNewWindows();
+
+// How long all the frames of one page may take together; frames left when it has passed
+// show the error page without being fetched. A reset restores the default of 60 s.
+void SetFramesTimeout(std::chrono::milliseconds timeout);
 
 }  // namespace platform

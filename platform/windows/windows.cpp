@@ -3,7 +3,6 @@
 #include "platform/windows/windows.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/base/reset.h"
 #include "platform/base/text.h"

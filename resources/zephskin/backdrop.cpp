@@ -33,7 +33,7 @@ Profile ProfileOf(Look look) {
     case Look::kSelected:
       return {Mix(p::kSelectedSheen, p::kAccent, 0.25), p::kSelectedSheen, p::kSelected, p::kBarFloor};
     case Look::kBottomBar:
-      return {p::BottomBarRow(0), p::BottomBarRow(1), p::BottomBarRow(20), p::BottomBarRow(40)};
+      break;  // its own rows, below
   }
   return {};
 }
@@ -41,6 +41,10 @@ Profile ProfileOf(Look look) {
 }  // namespace
 
 void Backdrop(Canvas& c, int x, int w, Look look) {
+  if (look == Look::kBottomBar) {
+    for (int y = 0; y < c.Height(); ++y) c.Row(y, x, x + w - 1, p::BottomBarRow(y));
+    return;
+  }
   const Profile pr = ProfileOf(look);
   for (int y = 0; y < c.Height(); ++y) {
     Rgb row;

@@ -3,6 +3,7 @@
 // writes skin/*.jpg and icon.ico there. Before writing, it checks each picture against the
 // table in skin.h (size, and a flat probe square in every frame), so that a change of
 // design that breaks what the window and its tests rely on fails the build.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,7 +50,10 @@ std::string Check(const zephskin::SkinPicture& pic, const Canvas& c) {
     for (int y = probe.y - r; y <= probe.y + r; ++y)
       for (int x = probe.x - r; x <= probe.x + r; ++x) {
         if (x < 0 || y < 0 || x >= pic.frameWidth || y >= c.Height()) continue;
-        if (!(c.Get(f * pic.frameWidth + x, y) == probe.colour))
+        const resources::Rgb got = c.Get(f * pic.frameWidth + x, y);
+        const int off = std::max({std::abs(got.r - probe.colour.r), std::abs(got.g - probe.colour.g),
+                                  std::abs(got.b - probe.colour.b)});
+        if (off > zephskin::kProbeFlatness)
           return "frame " + std::to_string(f) + " is not flat around its probe at (" + std::to_string(x) + ", " +
                  std::to_string(y) + ")";
       }

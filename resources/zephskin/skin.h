@@ -5,8 +5,8 @@
 //
 // Each frame has a probe: a point in the frame's own coordinates (frame f starts at source
 // x f * frameWidth; on the window, add the frame's destination). The drawer fills the
-// square of side 2 * kProbeRadius + 1 around it (clipped to the frame) with exactly one
-// colour, away from glyphs and frame edges; on caption buttons it lies in rows 24 to 39,
+// square of side 2 * kProbeRadius + 1 around it (clipped to the frame) with one colour
+// (within kProbeFlatness), away from glyphs and frame edges; on caption buttons it lies in rows 24 to 39,
 // which hold no glyph, so no JPEG block there mixes a glyph in. A decoded picture matches
 // it within kProbeTolerance on each channel, and the frames of one strip differ by more than
 // twice that on some channel, so a probe tells them apart.
@@ -24,6 +24,7 @@ inline constexpr const char* kIconFile = "zephskin/icon.ico";
 inline constexpr int kBarHeight = 41;
 inline constexpr int kProbeRadius = 4;
 inline constexpr int kProbeTolerance = 8;
+inline constexpr int kProbeFlatness = 2;
 // The sides of the icon's images; the platform picks 32 for a window.
 inline constexpr int kIconSides[] = {16, 20, 24, 32, 40, 48, 64, 128, 256};
 
@@ -56,8 +57,9 @@ inline constexpr SkinPicture kPictures[] = {
     {"max-2.jpg", 30, 3, {{15, 30, p::kBar}, {15, 30, p::kHover}, {15, 30, p::kAccentDeep}}},
     {"bf.jpg", 107, 3, {{10, 24, p::kBar}, {10, 24, p::kHover}, {10, 24, p::kSelected}}},
     {"pk.jpg", 107, 3, {{10, 24, p::kBar}, {10, 24, p::kHover}, {10, 24, p::kSelected}}},
-    // The bottom bar's strip; the window is moved by dragging it.
-    {"lbl.jpg", 455, 1, {{20, 24, p::kBottomBar}}},
+    // The bottom bar's strip, by which the window is dragged: the bar's own rows, which
+    // fall by one level every two or three rows.
+    {"lbl.jpg", 455, 1, {{20, 24, p::BottomBarRow(24)}}},
     {"logo.jpg", 150, 1, {{145, 31, p::kBar}}},
     {"jp.jpg", 107, 3, {{10, 24, p::kBar}, {10, 24, p::kHover}, {10, 24, p::kSelected}}},
     {"zb.jpg", 107, 3, {{10, 24, p::kBar}, {10, 24, p::kHover}, {10, 24, p::kSelected}}},

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/托盘气泡.h"
 #include "platform/base/text.h"
 #include "platform/shell/shell.h"
 #include "platform/windows/windows.h"
-#include "common/托盘气泡.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -157,19 +157,20 @@ TEST_F(TrayTest, TextsAreCutOnACharacterBoundary) {
   // "中" is two bytes in CP936, so 127, 63 or 255 bytes would split one.
   const struct {
     std::string text;
-    std::string tip;    // what the 128-byte tip keeps
-    std::string title;  // what the 64-byte balloon title keeps
-    std::string info;   // what the 256-byte balloon text keeps
+    std::string tip;       // what the 128-byte tip keeps
+    std::size_t tipBlanks;  // and the blanks after its NUL
+    std::string title;     // what the 64-byte balloon title keeps
+    std::string info;      // what the 256-byte balloon text keeps
   } cases[] = {
-      {std::string(300, 'a'), std::string(127, 'a'), std::string(63, 'a'), std::string(255, 'a')},
-      {std::string(127, 'a'), std::string(127, 'a'), std::string(63, 'a'), std::string(127, 'a')},
-      {Repeat("中", 200), Repeat("中", 63), Repeat("中", 31), Repeat("中", 127)},
-      {"a" + Repeat("中", 200), "a" + Repeat("中", 63), "a" + Repeat("中", 31), "a" + Repeat("中", 127)},
+      {std::string(300, 'a'), std::string(127, 'a'), 0, std::string(63, 'a'), std::string(255, 'a')},
+      {std::string(127, 'a'), std::string(127, 'a'), 0, std::string(63, 'a'), std::string(127, 'a')},
+      {Repeat("中", 200), Repeat("中", 63), 1, Repeat("中", 31), Repeat("中", 127)},
+      {"a" + Repeat("中", 200), "a" + Repeat("中", 63), 0, "a" + Repeat("中", 31), "a" + Repeat("中", 127)},
   };
   for (const auto& c : cases) {
     const NOTIFYICONDATAA d = tray::BalloonRecord(hWnd, kIcon, c.text, c.text, 1, 0);
     EXPECT_EQ(Read(d.szTip).text, c.tip);
-    EXPECT_EQ(Read(d.szTip).rest, Blanks(127 - platform::Utf8ToAnsi(c.tip).size()));
+    EXPECT_EQ(Read(d.szTip).rest, Blanks(c.tipBlanks));
     EXPECT_EQ(Read(d.szInfoTitle).text, c.title);
     EXPECT_EQ(Read(d.szInfo).text, c.info);
     EXPECT_EQ(Read(tray::IconRecord(hWnd, kIcon, c.text).szTip).text, c.tip);

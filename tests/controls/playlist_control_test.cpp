@@ -197,8 +197,10 @@ TEST_F(PlayListControl, BatchEndsAsTheSameCallsOneByOne) {
       st.rows.push_back(l.NodeText(g));
       for (int i = 0; i < l.ItemsCount(g); ++i) st.rows.push_back(" " + l.ItemName(g, i) + " " + l.ItemURL(g, i));
     }
+    // The list's own pixels: a shown scroll bar is a window of its own over the right ones,
+    // and the list paints around it.
     for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) st.pixels.push_back(Pixel(x, y));
+      for (int x = 0; x < st.listRight; ++x) st.pixels.push_back(Pixel(x, y));
     return st;
   };
   // Each paint of the list starts by filling the list area with its background.
@@ -458,7 +460,7 @@ TEST_F(PlayListControl, ColoursAndFontAreProperties) {
 
   list.RecordPropertyChanges();
   list.BackColor(0x80000005);  // the window-background system colour
-  EXPECT_EQ(Pixel(100, 60), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(Pixel(100, 60), RGB(255, 255, 255)) << "the window background";
 
   const HFONT before = list.ListFont();
   const int builds = list.FontBuilds();

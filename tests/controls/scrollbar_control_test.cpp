@@ -224,7 +224,10 @@ TEST_F(ScrollBarControl, WheelStepsByLargeChangeAndAlwaysRaisesScroll) {
   Wheel(-120);  // 100 is Max
   Wheel(120);
   EXPECT_EQ(host.scrolls, (std::vector<LONG>{0, 30, 60, 90, 100, 70}));
-  EXPECT_EQ(bar.Layout().ThumbTop, ScrollBarRules::ThumbTopFor(0, 100, 70, bar.Layout().ThumbHeight, 200));
+  // A 200-pixel bar at LargeChange 30: the thumb is 168 / (100 / 30 + 1) = 39 pixels, and
+  // at 70 it sits 16 + 70% of the 129 free pixels down.
+  EXPECT_EQ(bar.Layout().ThumbHeight, 39);
+  EXPECT_EQ(bar.Layout().ThumbTop, 106);
   EXPECT_EQ(host.changes, 0);
 }
 

@@ -66,6 +66,36 @@ TEST_F(SkinTest, EveryPictureLoadsAtItsSizeAsWholeFrames) {
   }
 }
 
+TEST_F(SkinTest, EveryPictureKeepsFullColourResolution) {
+  // The frame header of each JPEG: three components, each sampled 1 x 1 (4:4:4), so thin
+  // coloured lines and flat probes keep their colour.
+  for (const SkinPicture& pic : kPictures) {
+    SCOPED_TRACE(pic.file);
+    std::ifstream in(kFolder / zephskin::kSkinFolder / pic.file, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(b.size(), 4u);
+    ASSERT_EQ(b[0], 0xFF);
+    ASSERT_EQ(b[1], 0xD8);
+    std::size_t at = 2;
+    bool found = false;
+    while (at + 4 <= b.size() && b[at] == 0xFF && !found) {
+      const int marker = b[at + 1];
+      const std::size_t length = static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+      if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+        ASSERT_LE(at + 2 + length, b.size());
+        const unsigned char* sof = b.data() + at + 4;
+        EXPECT_EQ(sof[1] << 8 | sof[2], 41) << "height";
+        EXPECT_EQ(sof[3] << 8 | sof[4], pic.Width()) << "width";
+        ASSERT_EQ(sof[5], 3) << "components";
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(sof[6 + 3 * c + 1], 0x11) << "component " << c;
+        found = true;
+      }
+      at += 2 + length;
+    }
+    EXPECT_TRUE(found) << "no frame header";
+  }
+}
+
 TEST_F(SkinTest, TheSizesTheWindowCopiesFrom) {
   struct Case {
     const char* file;
@@ -259,12 +289,21 @@ TEST_F(SkinTest, CaptionButtonsAndTabsCarryTheirGlyphsAndCaptionsInEveryFrame) {
   }
 }
 
-TEST_F(SkinTest, TheBottomBarsStripSitsOnTheBarsOwnRows) {
-  const auto s = Load("lbl.jpg");
-  ASSERT_TRUE(s);
+TEST_F(SkinTest, TheBottomBarsStripSitsOnTheBarsBackgroundWithoutASeam) {
+  const auto strip = Load("lbl.jpg");
+  ASSERT_TRUE(strip);
+  // The bar's background, compiled into the main program.
+  platform::PicturePtr bar = platform::LoadResPicture(108);
+  ASSERT_TRUE(bar);
+  const auto background = bar->Pixels();
+  ASSERT_EQ(background->Height(), 41);
   for (int x : {0, 454})
-    for (int y = 0; y < 41; ++y)
-      EXPECT_LE(Distance(s->Pixel(x, y), p::BottomBarRow(y)), kProbeTolerance) << x << "," << y;
+    for (int y = 0; y < 41; ++y) {
+      const COLORREF want = background->Pixel(x, y);
+      EXPECT_LE(Distance(strip->Pixel(x, y), Rgb{GetRValue(want), GetGValue(want), GetBValue(want)}), kProbeTolerance)
+          << x << "," << y;
+      EXPECT_LE(Distance(want, p::BottomBarRow(y)), 0) << "the background is the palette's rows";
+    }
 }
 
 TEST_F(SkinTest, TheIconLoadsThroughThePlatformsIconPathAtEverySide) {

@@ -526,8 +526,20 @@ TEST_F(ChromeTest, PanesAtTheDesignSize) {
     EXPECT_EQ(c.control->Width(), c.width);
     EXPECT_EQ(c.control->Height(), c.height);
   }
-  EXPECT_EQ(f.Controls().back() == &f.Picture1 || f.Picture1.Visible(), true);
-  EXPECT_EQ(f.Picture2.Controls().empty(), false);
+  // Stacking: the browse pane over the player pane; in the player pane, front to back,
+  // splitter, panel, overlay, bottom bar, player view, channel view.
+  const auto& panes = f.Controls();
+  EXPECT_GT(std::find(panes.begin(), panes.end(), &f.Picture1), std::find(panes.begin(), panes.end(), &f.Picture2));
+  RECT r{};
+  GetWindowRect(f.hWnd(), &r);
+  HWND hit = WindowFromPoint(POINT{r.left + 300, r.top + 300});
+  EXPECT_TRUE(hit == f.Picture1.hWnd() || GetParent(hit) == f.Picture1.hWnd());
+  const std::vector<const forms::Control*> order = {&f.PlayWeb, &f.W3, &f.Picture5, &f.vip, &f.Picture6, &f.Picture3};
+  const auto& inPlayer = f.Picture2.Controls();
+  std::vector<const forms::Control*> seen;
+  for (const forms::Control* c : inPlayer)
+    if (std::find(order.begin(), order.end(), c) != order.end()) seen.push_back(c);
+  EXPECT_EQ(seen, order);
 
   // Minimising changes nothing; a tiny window gives no negative size.
   f.WindowState(forms::vbMinimized);

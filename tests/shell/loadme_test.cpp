@@ -195,9 +195,12 @@ TEST_F(LoadmeTest, Offline) {
   EXPECT_EQ(calls[1].message, NIM_MODIFY);
   const NOTIFYICONDATAA& balloon = calls[1].data;
   EXPECT_EQ(platform::UnpackWindow(balloon.hWnd), form1.hWnd());
-  EXPECT_STREQ(balloon.szTip, Utf8ToAnsi("网络没有连接").c_str());
-  EXPECT_STREQ(balloon.szInfoTitle, Utf8ToAnsi("网络没有连接").c_str());
-  EXPECT_STREQ(balloon.szInfo, Utf8ToAnsi("请连接网络重试").c_str());
+  // The texts in code page 936.
+  const char* const kNoNetwork = "\xCD\xF8\xC2\xE7\xC3\xBB\xD3\xD0\xC1\xAC\xBD\xD3";             // 网络没有连接
+  const char* const kTryAgain = "\xC7\xEB\xC1\xAC\xBD\xD3\xCD\xF8\xC2\xE7\xD6\xD8\xCA\xD4";  // 请连接网络重试
+  EXPECT_STREQ(balloon.szTip, kNoNetwork);
+  EXPECT_STREQ(balloon.szInfoTitle, kNoNetwork);
+  EXPECT_STREQ(balloon.szInfo, kTryAgain);
   EXPECT_EQ(balloon.dwInfoFlags, 1u);
   EXPECT_EQ(balloon.uTimeout, 10000u);
 
@@ -210,8 +213,9 @@ TEST_F(LoadmeTest, Offline) {
 
 TEST_F(LoadmeTest, FailedDownloadKeepsTheLastConfigurationAndOffersNothing) {
   const std::string last = "[CONFIG]\r\nname=last\r\nver== 1.0\r\n";
-  enum class Failure { kNotFound, kServerError, kCut, kNoMarker };
-  for (Failure failure : {Failure::kNotFound, Failure::kServerError, Failure::kCut, Failure::kNoMarker}) {
+  enum class Failure { kNotFound, kServerError, kCut, kNoMarker, kTooLarge };
+  for (Failure failure :
+       {Failure::kNotFound, Failure::kServerError, Failure::kCut, Failure::kNoMarker, Failure::kTooLarge}) {
     SCOPED_TRACE(static_cast<int>(failure));
     TearDown();
     SetUp();
@@ -223,6 +227,8 @@ TEST_F(LoadmeTest, FailedDownloadKeepsTheLastConfigurationAndOffersNothing) {
       case Failure::kServerError: Server().ServeStatus("/kolt/app/wen.txt", 500, newer); break;
       case Failure::kCut: Server().ServeCut("/kolt/app/wen.txt", 1000, newer); break;
       case Failure::kNoMarker: Serve("[CONFIG]\r\nname=new\r\nver==9.9\r\n"); break;
+      // Past what a configuration can be: not held in memory, not written.
+      case Failure::kTooLarge: Serve(newer + std::string((4u << 20) - newer.size() + 1, ';')); break;
     }
     Start();
     EXPECT_EQ(Server().RequestedPaths(), std::vector<std::string>{"/kolt/app/wen.txt"});

@@ -1,5 +1,6 @@
 #include "tests/support/local_server.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -78,6 +79,21 @@ void LocalServer::ServeGated(const std::string& path, const std::string& first, 
                                lock.unlock();
                                sink.write(body.data() + offset, body.size() - offset);
                                return true;
+                             });
+  });
+}
+
+void LocalServer::ServeTrickle(const std::string& path, std::size_t declaredLength, int stepMs) {
+  Handle(path, [this, declaredLength, stepMs](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(declaredLength, "application/octet-stream",
+                             [this, stepMs](std::size_t, std::size_t, httplib::DataSink& sink) {
+                               {
+                                 // Ends early when the server stops.
+                                 std::unique_lock lock(mutex_);
+                                 if (gate_.wait_for(lock, std::chrono::milliseconds(stepMs), [this] { return released_; }))
+                                   return false;
+                               }
+                               return sink.is_writable() && sink.write("x", 1);
                              });
   });
 }

@@ -39,6 +39,8 @@ class LocalServer {
   // Sends first, then holds the rest back until ReleaseGates (or the server stops).
   void ServeGated(const std::string& path, const std::string& first, const std::string& rest);
   void ReleaseGates();
+  // Announces declaredLength bytes and sends one every stepMs until the client gives up.
+  void ServeTrickle(const std::string& path, std::size_t declaredLength, int stepMs);
 
   // Paths requested so far, in order.
   std::vector<std::string> RequestedPaths() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/net/net.h"
 #include "platform/windows/windows.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/watchdog.h"
 #include "updater/SFDownLoadFile.h"
 
 namespace {
@@ -25,6 +27,10 @@ class DownloaderTest : public testsupport::PlatformFixture {
  protected:
   void SetUp() override {
     PlatformFixture::SetUp();
+    // Blocks fill whole however busy the machine; the tests of stalls set it.
+    platform::TransferLimits limits;
+    limits.readIntervalMs = 10000;
+    platform::SetTransferLimits(limits);
     d.QueryFileInfo = [this](std::int32_t n) { events.push_back("QueryFileInfo " + std::to_string(n)); };
     d.Loading = [this](std::int32_t n) { events.push_back("Loading " + std::to_string(n)); };
     d.Complete = [this] { events.push_back("Complete"); };
@@ -189,6 +195,70 @@ TEST_F(DownloaderTest, FailedWriteReturnsFalse) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadProgramFile("out.bin"), "previous");
   EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"out.bin"});
+}
+
+Update::SFDownLoadFile* repostTarget = nullptr;
+int reposts = 0;
+
+// Comes back at once each time it is handled: counts how often the message loop runs.
+LRESULT RepostingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER + 9) {
+    if (++reposts > 3000) {
+      repostTarget->Cancel();
+    } else {
+      PostMessageA(hWnd, msg, 0, 0);
+    }
+    return 0;
+  }
+  return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+TEST_F(DownloaderTest, AServerThatStallsDoesNotStopTheMessageLoop) {
+  platform::TransferLimits limits;
+  limits.readIntervalMs = 10;
+  platform::SetTransferLimits(limits);
+  Server().ServeGated("/pack.exe", Body(100), Body(20000).substr(100));
+  testsupport::Watchdog watchdog(std::chrono::seconds(10), [this] { Server().ReleaseGates(); });
+  HWND w = CreateWindowExA(0, "Probe", "", 0, 0, 0, 10, 10, nullptr, &RepostingProc);
+  repostTarget = &d;
+  reposts = 0;
+  d.Loading = [&](std::int32_t n) {
+    events.push_back("Loading " + std::to_string(n));
+    if (n == 100) PostMessageA(w, WM_USER + 9, 0, 0);
+  };
+  WriteProgramFile("out.bin", "previous");
+  // The message loop kept running while the server sent nothing, so the user's Exit
+  // (here a cancel after a few thousand messages) took effect at once.
+  EXPECT_FALSE(Fetch("/pack.exe"));
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(events, (std::vector<std::string>{"QueryFileInfo 20000", "Loading 100", "Complete"}));
+  EXPECT_EQ(ReadProgramFile("out.bin"), "previous");
+  EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(DownloaderTest, AServerThatTricklesEndsTheDownload) {
+  platform::TransferLimits limits;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 1;
+  limits.readIntervalMs = 50;
+  platform::SetTransferLimits(limits);
+  Server().ServeTrickle("/pack.exe", 100000, 100);
+  testsupport::Watchdog watchdog(std::chrono::seconds(15), [this] { Server().ReleaseGates(); });
+  WriteProgramFile("out.bin", "previous");
+  EXPECT_FALSE(Fetch("/pack.exe", false));
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(ReadProgramFile("out.bin"), "previous");
+  EXPECT_EQ(ProgramFiles(), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(DownloaderTest, ABodyLongerThanTheCallerTakesIsRefused) {
+  Server().WriteFile("update.txt", Body(5000));
+  WriteProgramFile("out.bin", "previous");
+  EXPECT_FALSE(d.DownLoadFile(Server().Url() + "/update.txt", ProgramPath("out.bin").string(), true, true, 4999));
+  EXPECT_EQ(events, std::vector<std::string>{"Complete"});
+  EXPECT_EQ(ReadProgramFile("out.bin"), "previous");
+  EXPECT_TRUE(d.DownLoadFile(Server().Url() + "/update.txt", ProgramPath("out.bin").string(), true, false, 5000));
+  EXPECT_EQ(ReadProgramFile("out.bin"), Body(5000));
 }
 
 }  // namespace

@@ -101,6 +101,16 @@ TEST(UpdateRules, PackageNameMustBePlainFileName) {
       {"set\nup.exe", false},
       {std::string("set\0up", 6), false},
       {"del\x7f", false},
+      // Blanks at either end: the name would be started without them, so another file would run.
+      {"setup.exe ", false},
+      {" setup.exe", false},
+      {"setup.exe\u3000", false},
+      {"setup.exe\u00a0", false},
+      {"set up.exe", true},
+      {"setup.exe\u2003", false},
+      {"\ufeffsetup.exe", false},
+      // Nor are C1 control characters.
+      {"setup\u0085.exe", false},
       {std::string(255, 'a'), true},
       {std::string(256, 'a'), false},
   };

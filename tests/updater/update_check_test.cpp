@@ -221,6 +221,9 @@ TEST_F(UpdateCheckTest, FailedPackageDownloadLeavesNoTrace) {
       {"empty name", "", [&](auto& s) { s.ServeStatus("/down/", 200, body); }},
       {"climbs out", "../setup.exe", [&](auto& s) { s.WriteFile("setup.exe", body); }},
       {"in a folder", "sub\\setup.exe", [&](auto& s) { s.WriteFile("down/sub/setup.exe", body); }},
+      {"trailing blank", "\"setup.exe \"", [&](auto& s) { s.WriteFile("down/setup.exe ", body); }},
+      {"NUL after a blank", std::string("setup.exe \0.bak", 15), [&](auto& s) { s.WriteFile("down/setup.exe ", body); }},
+      {"leading blank", "\" setup.exe\"", [&](auto& s) { s.WriteFile("down/ setup.exe", body); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +238,7 @@ TEST_F(UpdateCheckTest, FailedPackageDownloadLeavesNoTrace) {
     EXPECT_EQ(Prompts(), (std::vector<std::string>{kOfferText, kFailureText}));
     EXPECT_EQ(forms::MsgBoxLog().back().title, "网络异常");
     EXPECT_EQ(Commands(), std::vector<std::string>{"0 cmd.exe /c taskkill /im razovazazuvi.exe /f"});
-    EXPECT_EQ(IniBytes(), platform::Utf8ToAnsi(ini));
+    EXPECT_EQ(IniBytes(), ini) << "the file as it was";
     EXPECT_EQ(fs::directory_iterator(programFolder)->path().filename(), "update.ini");
     EXPECT_EQ(std::distance(fs::directory_iterator(programFolder), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(programFolder.parent_path() / "setup.exe"));

@@ -86,6 +86,32 @@ TEST(Text, RuntimeStringFunctionsCountCharacters) {
   EXPECT_EQ(platform::Trim("  a b  "), "a b");
 }
 
+TEST(Text, CaseOfEveryLetterAsTheRuntimeDoes) {
+  const struct {
+    const char* text;
+    const char* lower;
+    const char* upper;
+  } cases[] = {
+      {"ÄÖÜ äöü", "äöü äöü", "ÄÖÜ ÄÖÜ"},
+      {"ĀĂĄ ǅ", "āăą ǆ", "ĀĂĄ Ǆ"},
+      {"ΦΙΛΜ Σς", "φιλμ σς", "ΦΙΛΜ ΣΣ"},
+      {"Кино Ёё", "кино ёё", "КИНО ЁЁ"},
+      {"ＡＢｃ", "ａｂｃ", "ＡＢＣ"},
+      {"中文 ひらがな", "中文 ひらがな", "中文 ひらがな"},
+      // The Kelvin sign becomes a plain k; "ß" has no one-character capital and stays.
+      {"\u212A ß", "k ß", "\u212A ß"},
+      // Bytes that are no UTF-8 pass through unchanged.
+      {"A\xC4\xFF" "B", "a\xC4\xFF" "b", "A\xC4\xFF" "B"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::LCase(c.text), c.lower) << c.text;
+    EXPECT_EQ(platform::UCase(c.text), c.upper) << c.text;
+  }
+  // Positions count characters even where lowering changes a character's byte length.
+  EXPECT_EQ(platform::InStr("\u212A\u212AÄb", "äB", true), 3u);
+  EXPECT_EQ(platform::InStr(2, "ÄxÄ", "ä", true), 3u);
+}
+
 TEST(Text, AsciiCaseAndTrimLeaveOtherBytesAlone) {
   EXPECT_EQ(platform::UCase("abc中d"), "ABC中D");
   EXPECT_EQ(platform::LowerAscii('Q'), 'q');

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +219,20 @@ TEST_F(FormsTest, AProgramWhoseStartupFormUnloadsInLoadEndsAtOnce) {
   EXPECT_TRUE(forms::LoadedForms().empty());
   platform::ResetPlatform();
   EXPECT_THROW(forms::End(), forms::EndProgram) << "a reset leaves the program's End behind";
+}
+
+TEST_F(FormsTest, AProgramStartsByRemovingWhatAKilledRunWasWriting) {
+  const auto folder = std::filesystem::temp_directory_path() / ("zeph-forms-start-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  platform::SetProgramFolder(folder.string());
+  const auto stale = folder / ".zeph-scratch.4242.1.Update.exe";
+  std::ofstream(stale) << "half a package";
+  std::ofstream(folder / "Update.exe.new") << "a file of the user";
+  EXPECT_EQ(forms::RunProgram<UnloadsInLoad>(), 0);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(folder / "Update.exe.new"));
+  platform::ResetPlatform();
+  std::filesystem::remove_all(folder);
 }
 
 // ---- timers ----
@@ -922,7 +940,7 @@ TEST_F(FormsTest, PathsAndScreen) {
   for (const auto& c : cases) EXPECT_EQ(forms::LocalPath(c.in), c.want);
   EXPECT_DOUBLE_EQ(forms::Screen::Width(), 1366 * 15);
   EXPECT_DOUBLE_EQ(forms::Screen::Height(), 768 * 15);
-  EXPECT_EQ(forms::TranslateColor(0x80000000u | COLOR_WINDOW), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(forms::TranslateColor(0x80000000u | COLOR_WINDOW), RGB(255, 255, 255));
   EXPECT_EQ(forms::TranslateColor(0x2E2E2E), 0x2E2E2Eu);
   EXPECT_EQ(forms::TranslateColor(0x80010005u), 0u) << "the same translation as the controls and gdi";
 }

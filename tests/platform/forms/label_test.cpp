@@ -8,6 +8,7 @@
 
 #include "platform/base/reset.h"
 #include "platform/forms/forms.h"
+#include "platform/gdi/back_buffer.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
 
@@ -51,12 +52,11 @@ int LineHeight() {
 // What the window should show: each line drawn by the platform's DrawText, one under the
 // other from the label's top, none beyond the label's bottom.
 std::shared_ptr<platform::Surface> Expected(const std::vector<std::string>& lines, int labelHeight, UINT align) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(dc, kFormWidth, kFormHeight);
-  HBITMAP oldBmp = SelectObject(dc, bmp);
+  platform::BackBuffer buffer(nullptr, kFormWidth, kFormHeight);
+  HDC dc = buffer.Dc();
   platform::SurfaceOf(dc)->Fill(RGB(255, 255, 255));
   HFONT font = LabelFont();
-  HFONT oldFont = SelectObject(dc, font);
+  buffer.SelectFont(font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
   const int bottom = kLabelAt.top + labelHeight, h = LineHeight();
@@ -66,11 +66,8 @@ std::shared_ptr<platform::Surface> Expected(const std::vector<std::string>& line
     DrawTextA(dc, lines[i].c_str(), -1, &r, align | DT_SINGLELINE | DT_NOPREFIX);
   }
   auto out = std::make_shared<platform::Surface>(*platform::SurfaceOf(dc));
-  SelectObject(dc, oldFont);
+  buffer.Release();
   DeleteObject(font);
-  SelectObject(dc, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(dc);
   return out;
 }
 

@@ -1,5 +1,6 @@
 // What a display shows at the pointer: the cursor a form or picture box asks for, and the
-// tooltip of the control under the pointer.
+// tooltip of the control under the pointer; and a container painting around its windowed
+// controls.
 #include <gtest/gtest.h>
 
 #include "platform/base/reset.h"
@@ -67,6 +68,20 @@ TEST_F(PointerTest, TooltipsAreThoseOfTheControlUnderThePointer) {
   f.Zone.ToolTipText("最大化");
   platform::InjectMouseMove(20, 15);
   EXPECT_EQ(forms::ToolTipAtCursor(), "最大化");
+}
+
+TEST_F(PointerTest, AContainerPaintsAroundItsVisibleWindowedControls) {
+  PointerForm& f = forms::Get<PointerForm>();
+  f.BackColor(RGB(10, 20, 30));
+  f.Show();
+  const auto surface = platform::WindowSurface(f.hWnd());
+  surface->Fill(RGB(255, 0, 0));
+  f.Refresh();
+  EXPECT_EQ(surface->Pixel(50, 50), RGB(10, 20, 30));
+  EXPECT_EQ(surface->Pixel(120, 120), RGB(255, 0, 0));  // under the picture box
+  f.Box.Visible(false);
+  f.Refresh();
+  EXPECT_EQ(surface->Pixel(120, 120), RGB(10, 20, 30));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,15 +221,18 @@ TEST_F(UserControlTest, ConstituentControlsAreSitedFirstAndTerminatedAfter) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"Outer Terminate", "Terminate"}));
 }
 
-// A window procedure that unloads the control's form while the control is in use: the
-// control's counted reference keeps it alive until the procedure returns.
+// A handler that unloads the control's form while the control is in use. It holds no
+// reference of its own: the runtime's, taken for the whole message, must keep it alive
+// until the handler returns; it goes with the rest of the form afterwards.
 class SelfUnloadingControl : public forms::UserControl {
  public:
   void UserControl_MouseDown(int, int, float, float) override {
-    auto self = shared_from_this();
+    std::weak_ptr<UserControl> self = WeakSelf();
     forms::Unload(*ParentForm());
-    Events().push_back("still alive " + std::to_string(self.use_count() >= 1));
+    Events().push_back(self.expired() ? "destroyed in its own handler" : "alive until its handler returns");
+    watch = self;
   }
+  static inline std::weak_ptr<UserControl> watch;
 };
 
 TEST_F(UserControlTest, UnloadingTheFormFromAControlsHandlerIsSafe) {
@@ -245,7 +250,49 @@ TEST_F(UserControlTest, UnloadingTheFormFromAControlsHandlerIsSafe) {
   platform::InjectMouseDown(10, 10);
   platform::InjectMouseUp(10, 10);
   EXPECT_FALSE(forms::IsLoaded<Holder>());
-  EXPECT_EQ(Events(), std::vector<std::string>{"still alive 1"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"alive until its handler returns"});
+  forms::DoEvents();  // the unloaded form's remains go
+  EXPECT_TRUE(SelfUnloadingControl::watch.expired()) << "freed once the message is over";
+  SelfUnloadingControl::watch.reset();
+}
+
+// A host that its own control's handler destroys: the form's code drops a control it
+// made at run time while that control handles a click. Nothing but the runtime's counted
+// reference, taken for the whole message, keeps the control alive until its handler ends.
+class DroppedControl : public forms::UserControl {
+ public:
+  void UserControl_MouseDown(int, int, float, float) override {
+    std::weak_ptr<UserControl> self = WeakSelf();
+    onMouseDown();
+    Events().push_back(self.expired() ? "destroyed in its own handler" : "alive until its handler returns");
+    watch = self;
+  }
+  static inline std::function<void()> onMouseDown;
+  static inline std::weak_ptr<UserControl> watch;
+};
+
+TEST_F(UserControlTest, DroppingAControlFromItsOwnHandlerWaitsForTheHandler) {
+  class Holder : public forms::Form {
+   public:
+    Holder() : Form("DropHolder") {
+      BorderStyle(0);
+      ScaleMode(forms::vbPixels);
+      Move(0, 0, 100 * 15, 100 * 15);
+      ctl.emplace(this, "ctl");
+      (*ctl).Move(0, 0, 50, 50);
+    }
+    std::optional<forms::UserControlHost<DroppedControl>> ctl;
+  };
+  Holder& f = forms::Get<Holder>();
+  f.Show();
+  DroppedControl::onMouseDown = [&f] { f.ctl.reset(); };
+  platform::InjectMouseDown(10, 10);
+  platform::InjectMouseUp(10, 10);
+  EXPECT_FALSE(f.ctl.has_value());
+  EXPECT_EQ(Events(), std::vector<std::string>{"alive until its handler returns"});
+  EXPECT_TRUE(DroppedControl::watch.expired()) << "freed when the message is over";
+  DroppedControl::onMouseDown = nullptr;
+  DroppedControl::watch.reset();
 }
 
 }  // namespace

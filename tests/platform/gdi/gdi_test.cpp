@@ -154,6 +154,24 @@ TEST_F(GdiTest, SelectClipRgnClipsUntilRemoved) {
   DeleteObject(blue);
 }
 
+TEST_F(GdiTest, ExcludeClipRectTakesRectanglesOutOfTheClip) {
+  BackBuffer m(nullptr, 6, 4);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), 1, 1, 3, 3), 3);  // no clip yet: out of the whole surface
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), 4, -5, 9, 2), 3);  // overhanging the surface
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), 2, 2, 2, 9), 3);   // empty: nothing changes
+  RECT all{0, 0, 6, 4};
+  FillRect(m.Dc(), &all, blue);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool out = (x >= 1 && x < 3 && y >= 1 && y < 3) || (x >= 4 && y < 2);
+      EXPECT_EQ(SurfaceOf(m).Pixel(x, y), out ? 0u : RGB(0, 0, 255)) << x << "," << y;
+    }
+  EXPECT_EQ(ExcludeClipRect(m.Dc(), -1, -1, 7, 5), 1);  // nothing left
+  EXPECT_EQ(ExcludeClipRect(nullptr, 0, 0, 1, 1), 0);
+  DeleteObject(blue);
+}
+
 TEST_F(GdiTest, RegionsExcludeRightAndBottomEdges) {
   HRGN round = CreateRoundRectRgn(0, 0, 10, 8, 5, 5);
   HRGN rect = CreateRectRgn(1, 1, 4, 3);
@@ -404,7 +422,7 @@ TEST_F(GdiTest, FillRectPaintsTheBrushColourWithinTheSurface) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(SurfaceOf(m).Pixel(x, y), (y >= 1 && x < 2) ? RGB(0, 0, 255) : 0u);
   RECT one{3, 0, 4, 1};
   FillRect(m.Dc(), &one, system);
-  EXPECT_EQ(SurfaceOf(m).Pixel(3, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(SurfaceOf(m).Pixel(3, 0), RGB(212, 208, 200)) << "button face";
   EXPECT_EQ(FillRect(m.Dc(), &one, nullptr), 0);
   DeleteObject(plain);
   DeleteObject(system);

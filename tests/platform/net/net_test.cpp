@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/reset.h"
 #include "platform/net/endpoints.h"
 #include "platform/net/net.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -20,6 +30,14 @@ std::string Pattern(std::size_t n) {
 
 class NetTest : public testsupport::PlatformFixture {
  protected:
+  void SetUp() override {
+    PlatformFixture::SetUp();
+    // Blocks fill whole however busy the machine; the tests of the read interval set it.
+    platform::TransferLimits limits;
+    limits.readIntervalMs = 10000;
+    platform::SetTransferLimits(limits);
+  }
+
   std::string Url(const std::string& path) { return Server().Url() + path; }
 
   // Reads the whole body in 8192-byte blocks as the downloader does; block sizes are kept.
@@ -71,12 +89,30 @@ TEST_F(NetTest, ProbeConnectsToListeningServerOnly) {
 }
 
 TEST_F(NetTest, EndpointsFollowTheServerAndResetToTheBuild) {
-  EXPECT_EQ(platform::ServerUrl(), Server().Url());
+  // Started first: the order in which a call's arguments are evaluated is the compiler's.
+  const std::string started = Server().Url();
+  EXPECT_EQ(platform::ServerUrl(), started);
   platform::SetServerUrl("http://127.0.0.1:9");
   EXPECT_EQ(platform::ServerUrl(), "http://127.0.0.1:9");
   platform::ResetPlatform();
   EXPECT_NE(platform::ServerUrl(), "http://127.0.0.1:9");
   EXPECT_FALSE(platform::ServerUrl().empty());
+}
+
+TEST_F(NetTest, EnvironmentNamesTheServerForARun) {
+  platform::ResetPlatform();
+  const std::string build = platform::ServerUrl(), buildProbe = platform::ProbeUrl();
+  ::setenv("ZEPH_SERVER_URL", "http://127.0.0.1:7", 1);
+  ::setenv("ZEPH_PROBE_URL", "http://127.0.0.1:7/", 1);
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::ServerUrl(), "http://127.0.0.1:7");
+  EXPECT_EQ(platform::ProbeUrl(), "http://127.0.0.1:7/");
+  ::setenv("ZEPH_SERVER_URL", "", 1);  // empty: the build's
+  ::unsetenv("ZEPH_PROBE_URL");
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::ServerUrl(), build);
+  EXPECT_EQ(platform::ProbeUrl(), buildProbe);
+  ::unsetenv("ZEPH_SERVER_URL");
 }
 
 TEST_F(NetTest, OpenUrlReturnsBodyAndStatus) {
@@ -260,17 +296,71 @@ TEST_F(NetTest, BodyCutMidwayHandsOutWhatArrivedThenFails) {
   InternetCloseHandle(root);
 }
 
+// Whether the thread sleeps in the kernel (waits for data, for instance).
+bool Sleeping(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');  // the name in parentheses may hold blanks
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
 TEST_F(NetTest, ReadWaitsForASlowBody) {
   Server().ServeGated("/slow", "head-", "tail");
   HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
   HINTERNET req = InternetOpenUrlA(root, Url("/slow").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
   ASSERT_NE(req, nullptr);
-  Server().ReleaseGates();
+  // The rest of the body is let through only once the read below is waiting for it, with
+  // "head-" already there: a read that returned what it had would give "head-".
+  const pid_t reader = static_cast<pid_t>(syscall(SYS_gettid));
+  std::atomic<bool> reading{false};
+  std::thread release([&] {
+    while (!reading || !Sleeping(reader)) std::this_thread::yield();
+    Server().ReleaseGates();
+  });
   char buf[64] = {};
   DWORD got = 0;
-  ASSERT_TRUE(InternetReadFile(req, buf, sizeof buf, &got));
+  reading = true;
+  const BOOL ok = InternetReadFile(req, buf, sizeof buf, &got);
+  Server().ReleaseGates();  // lets the helper end if the read came back early
+  release.join();
+  ASSERT_TRUE(ok);
   EXPECT_EQ(std::string(buf, got), "head-tail");
   InternetCloseHandle(root);
+}
+
+// A chain of redirects prefix0 -> prefix1 -> ... that ends in a page after `hops` of them.
+// A longer chain is cut at 100 all the same, so that a client without a limit reaches the
+// page and fails the test instead of running on.
+std::string ServeRedirectChain(testsupport::LocalServer& server, const std::string& prefix, int hops) {
+  const int end = std::min(hops, 100);
+  for (int k = 0; k < end; ++k) {
+    server.Handle(prefix + std::to_string(k), [next = prefix + std::to_string(k + 1)](const httplib::Request&,
+                                                                                      httplib::Response& res) {
+      res.set_redirect(next);
+    });
+  }
+  server.Handle(prefix + std::to_string(end), [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("end of chain", "text/plain");
+  });
+  return server.Url() + prefix + "0";
+}
+
+TEST_F(NetTest, RedirectsAreFollowedTwentyTimesAndNoMore) {
+  constexpr int kLimit = 20;
+  struct Case {
+    int hops;
+    bool reached;
+  };
+  for (const Case c : {Case{kLimit, true}, Case{kLimit + 1, false}, Case{1000, false}}) {
+    const std::string url = ServeRedirectChain(Server(), "/chain" + std::to_string(c.hops) + "/", c.hops);
+    Inet inet;
+    EXPECT_EQ(inet.OpenURL(url), c.reached ? "end of chain" : "") << c.hops << " redirects";
+    EXPECT_EQ(inet.Failed(), !c.reached) << c.hops << " redirects";
+    HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+    HINTERNET req = InternetOpenUrlA(root, url.c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+    EXPECT_EQ(req != nullptr, c.reached) << c.hops << " redirects";
+    InternetCloseHandle(root);
+  }
 }
 
 TEST_F(NetTest, OpenFailsWithoutLeakingHandles) {
@@ -297,6 +387,86 @@ TEST_F(NetTest, ResetReleasesOpenHandles) {
   EXPECT_EQ(platform::OpenInternetHandles(), 2);
   platform::ResetPlatform();
   EXPECT_EQ(platform::OpenInternetHandles(), 0);
+}
+
+TEST_F(NetTest, OpenUrlRefusesABodyPastTheCallersLimit) {
+  Server().WriteFile("wen.txt", Pattern(3000));
+  Server().ServeWithoutLength("/chunked", Pattern(3000));
+  for (const std::string path : {"/wen.txt", "/chunked"}) {
+    Inet inet;
+    inet.MaxBodyBytes = 3000;
+    EXPECT_EQ(inet.OpenURL(Url(path)), Pattern(3000)) << path;
+    EXPECT_FALSE(inet.Failed()) << path;
+    inet.MaxBodyBytes = 2999;
+    EXPECT_EQ(inet.OpenURL(Url(path)), "") << path;
+    EXPECT_TRUE(inet.Failed()) << path;
+  }
+}
+
+TEST_F(NetTest, AReadHandsBackPartOfABlockOrWaitsNoLongerThanTheInterval) {
+  platform::TransferLimits limits;
+  limits.readIntervalMs = 50;
+  platform::SetTransferLimits(limits);
+  Server().ServeGated("/slow", "head-", "tail");
+  testsupport::Watchdog watchdog(std::chrono::seconds(10), [this] { Server().ReleaseGates(); });
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/slow").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  char buf[64] = {};
+  DWORD got = 0;
+  // What has arrived comes back before the block is full...
+  ASSERT_TRUE(InternetReadFile(req, buf, sizeof buf, &got));
+  EXPECT_EQ(std::string(buf, got), "head-");
+  // ...and with nothing more, the read returns without meaning the end.
+  got = 7;
+  EXPECT_FALSE(InternetReadFile(req, buf, sizeof buf, &got));
+  EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(watchdog.Fired());
+
+  Server().ReleaseGates();
+  std::string rest;
+  for (;;) {
+    if (!InternetReadFile(req, buf, sizeof buf, &got)) {
+      ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
+      continue;
+    }
+    if (got == 0) break;
+    rest.append(buf, got);
+  }
+  EXPECT_EQ(rest, "tail");
+  EXPECT_EQ(GetLastError(), 0u);
+  InternetCloseHandle(root);
+}
+
+TEST_F(NetTest, ATransferThatTricklesIsBroken) {
+  platform::TransferLimits limits;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 1;
+  limits.readIntervalMs = 50;
+  platform::SetTransferLimits(limits);
+  Server().ServeTrickle("/trickle", 1000000, 100);  // ten bytes a second
+  testsupport::Watchdog watchdog(std::chrono::seconds(15), [this] { Server().ReleaseGates(); });
+
+  HINTERNET root = InternetOpenA(nullptr, 0, nullptr, nullptr, 0);
+  HINTERNET req = InternetOpenUrlA(root, Url("/trickle").c_str(), nullptr, 0, INTERNET_FLAG_RELOAD, 0);
+  ASSERT_NE(req, nullptr);
+  char buf[8192];
+  DWORD got = 0;
+  std::size_t received = 0;
+  while (InternetReadFile(req, buf, sizeof buf, &got) || GetLastError() == ERROR_IO_PENDING) {
+    ASSERT_NE(got == 0 && GetLastError() == 0, true) << "a trickle is no complete body";
+    received += got;
+  }
+  EXPECT_FALSE(watchdog.Fired()) << "the transfer ran on until the server stopped";
+  EXPECT_LT(received, 1000u);
+  InternetCloseHandle(root);
+
+  Inet inet;
+  inet.RequestTimeout = 0;  // the speed limit alone ends it
+  EXPECT_EQ(inet.OpenURL(Url("/trickle")), "");
+  EXPECT_TRUE(inet.Failed());
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 }  // namespace

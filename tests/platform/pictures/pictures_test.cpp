@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,7 +19,9 @@
 
 #include "platform/base/reset.h"
 #include "platform/base/text.h"
+#include "platform/pictures/decode.h"
 #include "resources/bmp_writer.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 
@@ -251,6 +254,58 @@ TEST_F(PicturesTest, DamagedOrMissingFilesGiveNoPicture) {
   }
   EXPECT_FALSE(platform::LoadPicture((dir_ / "absent.jpg").string()));
   EXPECT_FALSE(platform::LoadPicture(""));
+}
+
+// Start-of-frame marker of a baseline JPEG: its height and width follow the precision byte.
+void SetJpegSize(Bytes& jpeg, int width, int height) {
+  for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = static_cast<unsigned char>(height >> 8);
+      jpeg[i + 6] = static_cast<unsigned char>(height);
+      jpeg[i + 7] = static_cast<unsigned char>(width >> 8);
+      jpeg[i + 8] = static_cast<unsigned char>(width);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no start-of-frame marker";
+}
+
+TEST_F(PicturesTest, AJpegCutShortIsNoPicture) {
+  const Bytes whole = Jpeg(64, 64, Pattern);
+  ASSERT_TRUE(platform::LoadPicture(Write("whole.jpg", whole)));
+  // Header and part of the scan: libjpeg would fill the rest with grey and warn.
+  for (std::size_t keep : {whole.size() * 2 / 3, whole.size() - 2, whole.size() / 3}) {
+    SCOPED_TRACE(keep);
+    EXPECT_FALSE(platform::LoadPicture(Write("cut.jpg", Bytes(whole.begin(), whole.begin() + keep))));
+  }
+}
+
+TEST_F(PicturesTest, DecodedAreaIsCheckedFromTheHeader) {
+  const struct {
+    std::int64_t w, h;
+    bool ok;
+  } cases[] = {
+      {1, 1, true},         {4096, 4096, true},   {16384, 1024, true}, {3840, 2160, true},
+      {4097, 4096, false},  {15677, 15677, false}, {16384, 1025, false}, {16385, 1, false},
+      {0, 5, false},        {5, -1, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::pictures::DecodableSize(c.w, c.h), c.ok) << c.w << "x" << c.h;
+
+  // A few hundred bytes that claim 15677 x 15677 pixels (almost a gigabyte) are refused.
+  Bytes huge = Jpeg(8, 8, Halves);
+  SetJpegSize(huge, 15677, 15677);
+  EXPECT_FALSE(platform::LoadPicture(Write("huge.jpg", huge)));
+  EXPECT_FALSE(platform::pictures::DecodeJpeg(huge.data(), huge.size()));
+}
+
+TEST_F(PicturesTest, AFifoOrDeviceIsNoPicture) {
+  const std::string fifo = (dir_ / "skin.jpg").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  EXPECT_TRUE(testsupport::ReturnsWithoutBlockingOn(fifo, [&] {
+    EXPECT_FALSE(platform::LoadPicture(fifo));
+    EXPECT_EQ(ExtractIconA(nullptr, fifo.c_str(), 0), nullptr);
+  }));
+  EXPECT_FALSE(platform::LoadPicture("/dev/zero"));
 }
 
 TEST_F(PicturesTest, BackslashesInAPathAreSeparators) {

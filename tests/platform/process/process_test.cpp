@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/base/reset.h"
+#include "platform/base/text.h"
 #include "platform/process/process.h"
-#include "platform/base/program_folder.h"
 #include "tests/support/platform_fixture.h"
 
 extern char** environ;
@@ -172,8 +172,7 @@ TEST_F(ProcessTest, TheKillCommandFindsEveryProcessOfItsImageAndNoOther) {
   ASSERT_GT(second.pid, 0);
   ASSERT_GT(third.pid, 0);
 
-  std::string upper = name;
-  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  const std::string upper = platform::UCase(name);
   const platform::LaunchPlan plan = platform::PlanLaunch("cmd.exe /c taskkill /im " + upper + ".exe   /f");
   ASSERT_EQ(plan.kind, Kind::kKillByImage);
   EXPECT_EQ(Sorted(platform::ProcessesWithImage(plan.image)), Sorted({first.pid, second.pid}));

@@ -183,8 +183,9 @@ TEST(HtmlDecode, PicksTheEncodingOfThePage) {
       {"declared utf-8 kept even when broken", "<meta charset=utf-8>\xFF", "<meta charset=utf-8>\xFF"},
       {"ascii", "<p>plain", "<p>plain"},
       {"four-byte utf-8", "<p>\xF0\x9F\x98\x80", "<p>\xF0\x9F\x98\x80"},
-      {"utf-8 cut short is not utf-8", "<p>\xE7\x94", platform::AnsiToUtf8("<p>\xE7\x94")},
-      {"overlong utf-8 is not utf-8", "<p>\xC0\xAF", platform::AnsiToUtf8("<p>\xC0\xAF")},
+      // Read as code page 936 instead, where both pairs are one character.
+      {"utf-8 cut short is not utf-8", "<p>\xE7\x94", "<p>鐢"},
+      {"overlong utf-8 is not utf-8", "<p>\xC0\xAF", "<p>蜡"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeHtml(c.bytes), c.want) << c.name;
 }

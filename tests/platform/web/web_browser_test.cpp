@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/base/text.h"
 #include "platform/web/web_browser.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -413,6 +415,32 @@ TEST_F(WebBrowserTest, SilentAndVisibleAreKept) {
   view.Visible(false);
   EXPECT_FALSE(view.Visible());
   EXPECT_FALSE(view.Object() == WebBrowser().Object());
+}
+
+TEST_F(WebBrowserTest, FramesThatNeverAnswerShareOneDeadline) {
+  Page("/kolt/index.html",
+       "<title>Index</title><iframe src='/f1'></iframe><iframe src='/f2'></iframe><iframe src='/f3'></iframe>");
+  for (const char* path : {"/f1", "/f2", "/f3"}) Server().ServeGated(path, "", "<p>late</p>");
+  platform::SetFramesTimeout(std::chrono::milliseconds(300));
+  testsupport::Watchdog watchdog(std::chrono::seconds(30), [this] { Server().ReleaseGates(); });
+  WebBrowser view;
+  EventLog log(view);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(view.Navigate(Url("/kolt/index.html")));
+  // Each frame alone may take a minute; together they took the page's one deadline.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(Requests("/f1"), 1);
+  // Every frame still completes, so the page does.
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "complete frame3 " + Url("/f3")), 1);
+  EXPECT_EQ(log.lines.back(), "complete view " + Url("/kolt/index.html"));
+}
+
+TEST_F(WebBrowserTest, APageLargerThanAViewTakesShowsTheErrorPage) {
+  Page("/huge.html", "<title>Huge</title>" + std::string((32u << 20) + 1, 'x'));
+  WebBrowser view;
+  ASSERT_TRUE(view.Navigate(Url("/huge.html")));
+  EXPECT_EQ(view.Document()->title(), "无法显示该网页");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class PopupForm : public forms::Form {
   PopupForm() : Form("PopupForm") {
     W.Move(-40, -10, 4200, 4500);
     W.DownloadBegin = [this] { W.Silent(true); };
-    W.NewWindow2 = [this](Dispatch&, bool&) { forms::Unload<PopupForm>(); };
+    W.NewWindow2 = [](Dispatch&, bool&) { forms::Unload<PopupForm>(); };
   }
   forms::WebBrowser W{this, "W"};
 };

@@ -1,6 +1,7 @@
 // Window timers on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,7 @@ class Timers : public WindowsTest {
     onTick = nullptr;
     WindowsTest::TearDown();
   }
-  static inline void (*onTick)(HWND, UINT_PTR) = nullptr;
+  static inline std::function<void(HWND, UINT_PTR)> onTick;
   HWND hWnd = nullptr;
 };
 
@@ -125,8 +126,8 @@ TEST_F(Timers, ADestroyedWindowsTimersEnd) {
 namespace {
 
 TEST_F(Timers, TheMessageLoopRunsTimersUntilAHandlerQuits) {
-  onTick = [](HWND h, UINT_PTR id) {
-    static int ticks = 0;
+  int ticks = 0;  // this test's own count, so that a repeated run starts from zero
+  onTick = [&ticks](HWND h, UINT_PTR id) {
     if (++ticks == 3) {
       KillTimer(h, id);
       platform::QuitMessageLoop();

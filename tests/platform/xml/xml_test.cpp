@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/xml/markup.h"
 #include "platform/xml/xml.h"
 #include "platform/xml/xpath.h"
+#include "tests/support/fifo_guard.h"
 
 namespace {
 
@@ -471,6 +473,27 @@ TEST_F(XmlFiles, SavedFilesLoadBackToTheSameDocument) {
     ASSERT_TRUE(second.save(PathOf("again.xml")));
     EXPECT_EQ(Read("again.xml"), Read("out.xml"));
   }
+}
+
+TEST_F(XmlFiles, AFifoInPlaceOfThePlayListLoadsNothingAndDoesNotWait) {
+  const std::string fifo = PathOf("playlist.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  DOMDocument doc;
+  bool loaded = true;
+  EXPECT_TRUE(testsupport::ReturnsWithoutBlockingOn(fifo, [&] { loaded = doc.load(fifo); }));
+  EXPECT_FALSE(loaded);
+}
+
+TEST_F(XmlFiles, SaveLeavesNoScratchFileAndRemovesOnesAKilledSaveLeft) {
+  Write(".zeph-scratch.4242.1.playlist.xml", "<playlist><ul");
+  Write("in.xml", "<playlist/>");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("in.xml")));
+  fs::remove(dir_ / "in.xml");
+  ASSERT_TRUE(doc.save(PathOf("playlist.xml")));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"playlist.xml"});
 }
 
 }  // namespace

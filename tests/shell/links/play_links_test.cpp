@@ -59,6 +59,9 @@ TEST(PlayLinks, RewriteTable) {
       {"YoukuPlay://X", "Http://Srv/", "Http://Srv/x"},
       {"qvodplay://kolt/x", "", "kolt/x"},
       {"http://NoScheme/", "B", "http://noscheme/"},
+      // Every letter is lowered, as the runtime's LCase does, not only ASCII ones.
+      {"QVODPLAY://Film/ÄÖ", "http://h/", "http://h/film/äö"},
+      {"QVODPLAY://ΦΙΛΜ/Кино/ＡＢ/中文", "http://h/", "http://h/φιλμ/кино/ａｂ/中文"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "platform/xml/xml.h"
 
 #include "tests/support/platform_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -142,6 +142,25 @@ TEST_F(PlayListFileTest, SkipsEntriesTheSaverNeverWrites) {
             (std::vector<Group>{{"other tag", {}}, {"G", {{"before", "b"}, {"ok", "u"}, {"ok2", "u2"}}}, {"H", {}}}));
 }
 
+// The reader of the written form decodes values in place and gives up at anything the
+// writer never makes; the file is then read as a document, from its own bytes.
+TEST_F(PlayListFileTest, FilesNotInTheWrittenFormReadAsDocuments) {
+  const struct {
+    std::string file;
+    std::vector<Group> groups;
+  } cases[] = {
+      {"<playlist><ul><Class Name=\"&lt;x&gt;\"/></ul></playlist>", {{"<x>", {}}}},
+      {"<playlist><ul><Class Name=\"a&amp;b\"/><li Name=\"&quot;n&#x41;\" URL=\"u\"/></ul></playlist>",
+       {{"a&b", {{"\"nA", "u"}}}}},
+      {"<playlist><ul><Class Name=\"a&amp;b\"/></ul></playlist>\n", {{"a&b", {}}}},
+      {"<playlist><ul><Class Name='q&amp;'/></ul></playlist>", {{"q&", {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(Load(c.file), c.groups);
+  }
+}
+
 TEST_F(PlayListFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   const std::string old = "<playlist><ul><Class Name=\"Old\"/></ul></playlist>";
   WriteProgramFile("zephskin/zephplaylist.xml", old);
@@ -149,12 +168,13 @@ TEST_F(PlayListFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   // A path under a folder that does not exist cannot be written.
   EXPECT_FALSE(playlist_file::SavePlayList(list, ProgramPath("nowhere/zephplaylist.xml").string()));
   // A folder that refuses new files: the temporary file cannot be made, nothing changes.
-  if (geteuid() != 0) {
-    ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0555), 0);
-    EXPECT_FALSE(playlist_file::SavePlayList(list, Path()));
-    ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0755), 0);
-    EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), old);
-  }
+  // The folder belongs to the unprivileged user who tries, so only its mode refuses.
+  testsupport::GiveToUnprivileged(ProgramPath("zephskin"));
+  ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0555), 0);
+  const int saved = testsupport::RunUnprivileged([&] { return playlist_file::SavePlayList(list, Path()) ? 1 : 0; });
+  ASSERT_EQ(chmod(ProgramPath("zephskin").c_str(), 0755), 0);
+  EXPECT_EQ(saved, 0) << "1: saved into a read-only folder; other: the child failed";
+  EXPECT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), old);
   // The target is a folder: it cannot be replaced.
   std::filesystem::create_directories(ProgramPath("zephskin/dir.xml"));
   EXPECT_FALSE(playlist_file::SavePlayList(list, ProgramPath("zephskin/dir.xml").string()));

@@ -25,9 +25,12 @@ class ShmFrame {
   std::size_t Stride() const;  // in pixels
   int Width() const;
   int Height() const;
-  // Puts the pixels on the window but for the region left out (what GTK draws there
-  // itself), and waits until the server has them.
-  void Put(GdkWindow* window, const cairo_region_t* leaveOut);
+  // Leaves a region of the window out of the puts that follow (what GTK draws there itself).
+  void LeaveOut(const cairo_region_t* region);
+  // Sends rows [top, bottom) to the window; the server copies them while we go on.
+  void Put(GdkWindow* window, int top, int bottom);
+  // Waits until the server has everything sent: the memory may be written again.
+  void Wait();
 
  private:
   ShmFrame();

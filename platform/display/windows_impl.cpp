@@ -314,6 +314,15 @@ void Restack(Mirror& m) {
   }
 }
 
+// Composes into the memory the server shares and has the server take it from there.
+void SendShared(Mirror& m) {
+  ShmFrame& f = *m.shm;
+  if (!Compose(m)) return;
+  f.LeaveOut(m.webs);
+  f.Put(gtk_widget_get_window(m.window), 0, f.Height());
+  f.Wait();
+}
+
 // What a top-level shows, in the order it is painted (parents before children, lower
 // siblings first): each visible child window with its screen rectangle, clipped to its
 // ancestors, and where its own descendants end in the list.
@@ -472,10 +481,10 @@ void SyncWindows() {
   PlaceWebs();
   for (auto& [h, mirror] : s.mirrors) {
     Mirror& m = *mirror;
-    if (!m.shown || m.iconified || !Compose(m)) continue;
+    if (!m.shown || m.iconified) continue;
     // Straight to the server where the memory is shared; else GTK draws it when it may.
-    if (m.shm && gtk_widget_get_mapped(m.window)) m.shm->Put(gtk_widget_get_window(m.window), m.webs);
-    else gtk_widget_queue_draw(m.area);
+    if (m.shm && gtk_widget_get_mapped(m.window)) SendShared(m);
+    else if (Compose(m)) gtk_widget_queue_draw(m.area);
   }
 }
 
@@ -553,7 +562,9 @@ bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, st
     for (int y = 0; y < h; ++y)
       std::memcpy(f.Pixels() + static_cast<std::size_t>(y) * f.Stride(), pixels + static_cast<std::size_t>(y) * stride,
                   static_cast<std::size_t>(w) * 4);
-    f.Put(gtk_widget_get_window(m->window), nullptr);
+    f.LeaveOut(nullptr);
+    f.Put(gtk_widget_get_window(m->window), 0, h);
+    f.Wait();
     return true;
   }
   cairo_surface_t* ready = cairo_image_surface_create_for_data(

@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/display/display_impl.h"
@@ -80,31 +81,38 @@ std::size_t ShmFrame::Stride() const { return static_cast<std::size_t>(parts_->i
 int ShmFrame::Width() const { return parts_->image->width; }
 int ShmFrame::Height() const { return parts_->image->height; }
 
-void ShmFrame::Put(GdkWindow* window, const cairo_region_t* leaveOut) {
+void ShmFrame::LeaveOut(const cairo_region_t* leaveOut) {
   Parts& p = *parts_;
-  const int n = leaveOut ? cairo_region_num_rectangles(leaveOut) : 0;
-  if (n == 0) {
+  if (!leaveOut || cairo_region_is_empty(leaveOut)) {
     XSetClipMask(p.display, p.gc, None);
-  } else {
-    cairo_rectangle_int_t all{0, 0, Width(), Height()};
-    cairo_region_t* clip = cairo_region_create_rectangle(&all);
-    cairo_region_subtract(clip, leaveOut);
-    const int count = cairo_region_num_rectangles(clip);
-    std::vector<XRectangle> rects(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(clip, i, &r);
-      rects[static_cast<std::size_t>(i)] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
-                                                      static_cast<unsigned short>(r.width),
-                                                      static_cast<unsigned short>(r.height)};
-    }
-    XSetClipRectangles(p.display, p.gc, 0, 0, rects.data(), count, YXBanded);
-    cairo_region_destroy(clip);
+    return;
   }
-  XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, 0, 0, 0, 0, static_cast<unsigned>(Width()),
-               static_cast<unsigned>(Height()), False);
-  // The next compose writes the same memory: the server must be done reading it.
-  XSync(p.display, False);
+  cairo_rectangle_int_t all{0, 0, Width(), Height()};
+  cairo_region_t* clip = cairo_region_create_rectangle(&all);
+  cairo_region_subtract(clip, leaveOut);
+  const int count = cairo_region_num_rectangles(clip);
+  std::vector<XRectangle> rects(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(clip, i, &r);
+    rects[static_cast<std::size_t>(i)] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                                                    static_cast<unsigned short>(r.width),
+                                                    static_cast<unsigned short>(r.height)};
+  }
+  XSetClipRectangles(p.display, p.gc, 0, 0, rects.data(), count, YXBanded);
+  cairo_region_destroy(clip);
 }
+
+void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
+  Parts& p = *parts_;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, Height());
+  if (top >= bottom) return;
+  XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, 0, top, 0, top, static_cast<unsigned>(Width()),
+               static_cast<unsigned>(bottom - top), False);
+  XFlush(p.display);
+}
+
+void ShmFrame::Wait() { XSync(parts_->display, False); }
 
 }  // namespace platform::display::impl

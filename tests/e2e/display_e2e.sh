@@ -11,9 +11,14 @@ set -euo pipefail
 
 case_name=$1 build=$2 source=$3 server_url=$4
 if [ -z "${ZEPH_E2E_NAMESPACE:-}" ]; then
-  exec unshare --net env ZEPH_E2E_NAMESPACE=1 "$0" "$@"
+  if unshare --net true 2>/dev/null; then
+    exec unshare --net env ZEPH_E2E_NAMESPACE=own "$0" "$@"
+  fi
+  # No network namespace to be had (a container without the right): the machine's own
+  # loopback, where the port must be free.
+  export ZEPH_E2E_NAMESPACE=shared
 fi
-ip link set lo up
+[ "$ZEPH_E2E_NAMESPACE" = own ] && ip link set lo up
 
 out=$build/e2e/$case_name
 rm -rf "$out"
@@ -63,6 +68,7 @@ wait_for 10 "X server" test -s "$out/display"
 export DISPLAY=:$(head -n1 "$out/display")
 unset WAYLAND_DISPLAY
 
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port of 127.0.0.1 is taken"; fi
 "$build/demo/demo_server" "$out/portal" "$port" >"$out/portal.log" 2>&1 &
 pids+=($!)
 wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"

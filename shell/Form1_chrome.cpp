@@ -222,13 +222,13 @@ void Form1::Form1_Form_Resize() {
   const chrome_layout::WindowFrame f = chrome_layout::Frame(sw, sh);
   // The window owns the region and frees the one it had.
   SetWindowRgn(hWnd(), CreateRoundRectRgn(0, 0, f.rgnRight, f.rgnBottom, f.rgnEllipse, f.rgnEllipse), TRUE);
-  const std::pair<forms::Line*, chrome_layout::LineSpec> lines[] = {
+  const std::pair<forms::Line*, chrome_layout::LineEnds> lines[] = {
       {&Line1, f.line1}, {&Line2, f.line2}, {&Line3, f.line3}, {&Line4, f.line4}};
-  for (const auto& [line, spec] : lines) {
-    line->X1(spec.x1);
-    line->Y1(spec.y1);
-    line->X2(spec.x2);
-    line->Y2(spec.y2);
+  for (const auto& [line, ends] : lines) {
+    line->X1(ends.x1);
+    line->Y1(ends.y1);
+    line->X2(ends.x2);
+    line->Y2(ends.y2);
   }
   PlaceAt(Picture1, f.pane);
   Picture1.ZOrder(0);

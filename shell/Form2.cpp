@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "common/配置信息.h"
 #include "platform/forms/runtime.h"
 #include "shell/Form1.h"
 #include "shell/tan.h"
 #include "shell/trace.h"
 #include "shell/tui.h"
-#include "common/配置信息.h"
+#include "shell/yijian.h"
 #include "shell/托盘气泡_主程序.h"
 
 Form2::Form2() : Form("Form2") {
@@ -50,6 +51,8 @@ void Form2::Form2_close_Click() {
     trace::Line("Form2: exit through the exit page");
     forms::Unload<Form1>();
     forms::Unload<class tan>();
+    // Owned by the main window, the guest book goes with it, as the system's owned windows do.
+    forms::Unload<yijian>();
     forms::Unload(*this);
     tui::Open(baseUrl);
     return;

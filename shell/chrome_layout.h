@@ -52,15 +52,15 @@ struct Zone {
 std::vector<Zone> CaptionZones(double sw);
 std::vector<Zone> TabZones();
 
-struct LineSpec {
+struct LineEnds {
   double x1, y1, x2, y2;
-  friend bool operator==(const LineSpec&, const LineSpec&) = default;
+  friend bool operator==(const LineEnds&, const LineEnds&) = default;
 };
 // The window's region (CreateRoundRectRgn's arguments), its four border lines and the
 // rectangle both panes share. No computed width or height is below 0.
 struct WindowFrame {
   int rgnRight = 0, rgnBottom = 0, rgnEllipse = 5;
-  LineSpec line1{}, line2{}, line3{}, line4{};
+  LineEnds line1{}, line2{}, line3{}, line4{};
   Rect pane;
 };
 WindowFrame Frame(double sw, double sh);

@@ -1,5 +1,9 @@
 #include "shell/playlist_file.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -81,11 +85,13 @@ constexpr std::array<bool, 256> kStops = StopBytes();
 // must read instead leave no trace.
 class WrittenForm {
  public:
-  explicit WrittenForm(std::string_view bytes) : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+  // The bytes are decoded in place as they are read: a value shrinks where it holds a
+  // reference. Once a scan has failed, the bytes are no longer the file's.
+  WrittenForm(char* bytes, std::size_t size) : begin_(bytes), p_(bytes), end_(bytes + size) {}
 
   bool Scan() {
-    // Offsets and sizes are noted in 31 bits; a larger file is read by the document.
-    if (end_ - begin_ >= kEscaped) return false;
+    // Offsets and sizes are noted in 32 bits; a larger file is read by the document.
+    if (static_cast<std::size_t>(end_ - begin_) >= kGroup) return false;
     // The shortest entry, an item with empty values, takes 20 bytes.
     entries_.reserve(static_cast<std::size_t>(end_ - begin_) / 20 + 1);
     if (Take("<playlist/>")) return End();
@@ -114,8 +120,7 @@ class WrittenForm {
   }
 
  private:
-  // A value: where it starts in the file, and its length; with kEscaped set in the length,
-  // where its decoded text starts in the decoded bytes.
+  // A value: where its decoded text starts in the bytes, and its length.
   struct Raw {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
@@ -124,7 +129,6 @@ class WrittenForm {
   struct Entry {
     Raw name, url;
   };
-  static constexpr std::uint32_t kEscaped = std::uint32_t{1} << 31;
   static constexpr std::uint32_t kGroup = ~std::uint32_t{0};
 
   struct Reference {
@@ -144,8 +148,22 @@ class WrittenForm {
     return true;
   }
 
-  // Eight bytes at a time while none of them ends the run.
+  // Sixteen or eight bytes at a time while none of them ends the run.
   static const char* SkipPlain(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"'), amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Bytes up to 0x1F are those that the unsigned minimum with 0x1F leaves unchanged.
+      const __m128i stops = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, amp)),
+          _mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(_mm_min_epu8(x, control), x)));
+      const int mask = _mm_movemask_epi8(stops);
+      if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+      p += 16;
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
     const auto has = [](std::uint64_t x, unsigned char c) {
       const std::uint64_t y = x ^ (kOnes * c);
@@ -183,52 +201,33 @@ class WrittenForm {
 
   // Notes the value up to its closing quote, which is consumed.
   bool Value(Raw& raw) {
-    const char* const begin = p_;
-    p_ = SkipPlain(p_, end_);
+    char* const begin = p_;
+    p_ = const_cast<char*>(SkipPlain(p_, end_));
     if (p_ == end_) return false;
-    if (*p_ == '"') {
-      raw.offset = static_cast<std::uint32_t>(begin - begin_);
-      raw.size = static_cast<std::uint32_t>(p_ - begin);
-      ++p_;
-      return true;
-    }
-    // A value with references is decoded as it is read, into the decoded bytes.
-    if (!decoded_) decoded_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(end_ - begin_));
-    char* const start = decoded_.get() + decodedSize_;
-    char* out = start;
-    const char* run = begin;
-    for (;;) {
-      std::memcpy(out, run, static_cast<std::size_t>(p_ - run));
-      out += p_ - run;
-      if (*p_ == '"') break;
+    char* out = p_;
+    while (*p_ != '"') {
       const Reference* r = *p_ == '&' ? ReferenceAt(p_, end_) : nullptr;
       if (r == nullptr) return false;
       *out++ = r->byte;
       p_ += r->text.size();
-      run = p_;
-      p_ = SkipPlain(p_, end_);
+      char* const run = p_;
+      p_ = const_cast<char*>(SkipPlain(p_, end_));
       if (p_ == end_) return false;
+      std::memmove(out, run, static_cast<std::size_t>(p_ - run));
+      out += p_ - run;
     }
-    raw.offset = static_cast<std::uint32_t>(decodedSize_);
-    raw.size = static_cast<std::uint32_t>(out - start) | kEscaped;
-    decodedSize_ += static_cast<std::size_t>(out - start);
+    raw.offset = static_cast<std::uint32_t>(begin - begin_);
+    raw.size = static_cast<std::uint32_t>(out - begin);
     ++p_;
     return true;
   }
 
-  // The value's text: in the file's bytes, or decoded.
-  std::string_view Text(const Raw& raw) const {
-    if ((raw.size & kEscaped) == 0) return {begin_ + raw.offset, raw.size};
-    return {decoded_.get() + raw.offset, raw.size & ~kEscaped};
-  }
+  std::string_view Text(const Raw& raw) const { return {begin_ + raw.offset, raw.size}; }
 
-  const char* const begin_;
-  const char* p_;
-  const char* const end_;
+  char* const begin_;
+  char* p_;
+  char* const end_;
   std::vector<Entry> entries_;
-  // Values with references, decoded one after the other; never longer than the file.
-  std::unique_ptr<char[]> decoded_;
-  std::size_t decodedSize_ = 0;
 };
 
 // ---- writing ----
@@ -285,7 +284,8 @@ void AppendAttribute(std::string& out, std::string_view text) {
 }  // namespace
 
 bool ParseWrittenForm(std::string_view bytes, Sink& sink) {
-  WrittenForm form(bytes);
+  std::string copy(bytes);
+  WrittenForm form(copy.data(), copy.size());
   if (!form.Scan()) return false;
   form.Emit(sink);
   return true;
@@ -308,8 +308,16 @@ std::vector<Group> ParsePlayList(std::string_view bytes) {
 }
 
 void ReadPlayList(const std::string& path, Sink& sink) {
-  const platform::XmlFileBytes bytes = platform::ReadXmlFile(path);
-  if (bytes) ParsePlayList(bytes.View(), sink);
+  platform::XmlFileBytes bytes = platform::ReadXmlFile(path);
+  if (!bytes) return;
+  WrittenForm form(bytes.Data(), bytes.View().size());
+  if (form.Scan()) {
+    form.Emit(sink);
+    return;
+  }
+  // The scan has changed the bytes: the document reads the file afresh.
+  bytes = platform::ReadXmlFile(path);
+  if (bytes) ReadDocument(bytes.View(), sink);
 }
 
 std::vector<Group> ReadPlayList(const std::string& path) {

@@ -14,7 +14,7 @@ class yijian : public forms::Form {
   static constexpr int kTitleMiddleId = 113;
   static constexpr int kTitleLeftId = 114;
   static constexpr int kCloseStripId = 115;
-  static constexpr int kCursorId = 107;
+  static constexpr int kCursorId = 116;
 
   void Form_Load() override;
   void Form_Resize() override;

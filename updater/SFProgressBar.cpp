@@ -1,5 +1,8 @@
 #include "updater/SFProgressBar.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/pictures/pictures.h"
 #include "updater/bar_layout.h"
 
@@ -45,7 +48,7 @@ void SFProgressBar::UserControl_InitProperties() {
   min_ = kDefMin;
   max_ = kDefMax;
   value_ = kDefValue;
-  DrawBar();
+  DrawBar(true);
 }
 
 void SFProgressBar::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
@@ -56,7 +59,7 @@ void SFProgressBar::UserControl_ReadProperties(forms::PropertyBag& PropBag) {
   min_ = r.min;
   max_ = r.max;
   value_ = r.value;
-  DrawBar();
+  DrawBar(true);
 }
 
 void SFProgressBar::UserControl_WriteProperties(forms::PropertyBag& PropBag) {
@@ -71,19 +74,24 @@ void SFProgressBar::UserControl_Resize() {
   const bool containerOff =
       Sited() && Extender().Parent().ScaleToPixels(Extender().Height()) != kHeightTwips / 15.0;
   if (Height() != kHeightTwips || containerOff) Height(kHeightTwips);
-  if (max_ != 0) DrawBar();
+  if (max_ != 0) DrawBar(true);
 }
 
 void SFProgressBar::UserControl_Paint() {
-  if (max_ != 0) DrawBar();
+  if (max_ != 0) DrawBar(true);
 }
 
-void SFProgressBar::DrawBar() {
+void SFProgressBar::DrawBar(bool always) {
   if (!hWnd() || !parts_) return;
   const int width = static_cast<int>(ScaleWidth());
-  for (const BarCopy& c : LayoutBar(width, min_, max_, value_)) {
+  std::vector<BarCopy> layout = LayoutBar(width, min_, max_, value_);
+  // A download sets the value after every block, while the picture changes only when the
+  // boundary moves by a pixel: the same layout over the same pixels is left as it is.
+  if (!always && layout == drawn_) return;
+  for (const BarCopy& c : layout) {
     PaintPicture(parts_, c.dstX, 0, c.dstWidth, kPartsHeight, c.srcX, 0, c.srcWidth, kPartsHeight);
   }
+  drawn_ = std::move(layout);
 }
 
 }  // namespace Update

@@ -1,10 +1,12 @@
 #pragma once
 // A skinned horizontal progress bar drawn from the four slices of bitmap 101.
 #include <cstdint>
+#include <vector>
 
 #include "platform/forms/picture.h"
 #include "platform/forms/property_bag.h"
 #include "platform/forms/user_control.h"
+#include "updater/bar_layout.h"
 
 namespace Update {
 
@@ -32,12 +34,14 @@ class SFProgressBar : public forms::UserControl {
   void UserControl_Paint() override;
 
  private:
-  void DrawBar();
+  // Draws the bar; a setter's redraw (always false) skips a picture already on the bar.
+  void DrawBar(bool always = false);
 
   forms::Picture parts_;
   std::int32_t min_ = 0;
   std::int32_t max_ = 0;  // 0 until the properties exist
   std::int32_t value_ = 0;
+  std::vector<BarCopy> drawn_;  // the layout last drawn
 };
 
 }  // namespace Update

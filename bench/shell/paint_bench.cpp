@@ -1,9 +1,10 @@
-// A full repaint of the maximised main window at 1920 x 1040 (title bar from the skin,
+// A full repaint of the maximised main window at 1920 x 1040 (title bar from the built skin,
 // tabs, the player pane with the play-list panel's chrome and a play list of 1,000 items)
 // against one plain BitBlt of a surface of the same size, alternating, best of rounds.
 // Target: at most 3 times the BitBlt. Exits 1 when the target is missed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,7 +16,6 @@
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
-#include "resources/bmp_writer.h"
 #include "shell/Form1.h"
 
 namespace {
@@ -24,24 +24,12 @@ constexpr int kWidth = 1920, kHeight = 1040;
 constexpr int kRounds = 15;
 constexpr double kTarget = 3.0;
 
-// Skin pictures of the sizes the window draws from: three-frame strips and the title middle
-// wide enough for a 3840-pixel screen; a shaded gradient so that no copy is trivially flat.
-void WriteSkin(const std::filesystem::path& folder) {
-  const struct {
-    const char* name;
-    int width;
-  } files[] = {{"biaotilan.jpg", 3840}, {"Z.jpg", 8},       {"Y.jpg", 8},     {"Close.jpg", 96},
-               {"max-1.jpg", 90},       {"min.jpg", 96},    {"hp.jpg", 102},  {"max-2.jpg", 90},
-               {"bf.jpg", 321},         {"pk.jpg", 321},    {"lbl.jpg", 455}, {"logo.jpg", 150},
-               {"jp.jpg", 321},         {"zb.jpg", 321}};
-  std::filesystem::create_directories(folder / "zephskin" / "skin");
-  for (const auto& f : files) {
-    resources::Canvas c(f.width, 41);
-    for (int y = 0; y < 41; ++y)
-      for (int x = 0; x < f.width; ++x)
-        c.Set(x, y, {static_cast<unsigned char>(40 + y), static_cast<unsigned char>(40 + x % 64), 60});
-    c.Save((folder / "zephskin" / "skin" / f.name).string().c_str());
-  }
+// The skin the build draws, in a program folder of the benchmark's own.
+void CopySkin(const std::filesystem::path& folder) {
+  const std::filesystem::path built(ZEPH_SKIN_FOLDER);
+  std::filesystem::create_directories(folder / "zephskin");
+  std::filesystem::copy(built / "skin", folder / "zephskin" / "skin", std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(built / "icon.ico", folder / "zephskin" / "icon.ico");
 }
 
 }  // namespace
@@ -53,7 +41,7 @@ int main() {
   platform::SetTaskbar(true, RECT{0, kHeight, kWidth, 1080});
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("zeph_paint_bench_" + std::to_string(::getpid()));
-  WriteSkin(folder);
+  CopySkin(folder);
   platform::SetProgramFolder(folder.string());
 
   Form1& form = forms::Get<Form1>();

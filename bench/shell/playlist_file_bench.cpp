@@ -94,7 +94,7 @@ Ratios Measure(bench::Form1Session& session, int groups, int rounds) {
 int main() {
   bench::Form1Session session;
   bool ok = true;
-  for (const auto& [groups, rounds] : {std::pair{1000, 15}, std::pair{10000, 7}}) {
+  for (const auto& [groups, rounds] : {std::pair{1000, 25}, std::pair{10000, 9}}) {
     const Ratios r = Measure(session, groups, rounds);
     std::printf("%5d groups: load ratio %.2f (target <= %.2f), save ratio %.2f (target <= %.2f)\n", groups, r.load,
                 kLoadTarget, r.save, kSaveTarget);

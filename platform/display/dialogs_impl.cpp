@@ -15,21 +15,16 @@ namespace {
 
 using namespace forms;
 
-struct Button {
-  int answer;
-  const char* label;  // with its access key, as the platform's buttons have one
-};
-
-std::vector<Button> ButtonsOf(int style) {
-  const Button ok{vbOK, "确定"}, cancel{vbCancel, "取消"}, abort{vbAbort, "中止(_A)"}, retry{vbRetry, "重试(_R)"},
-      ignore{vbIgnore, "忽略(_I)"}, yes{vbYes, "是(_Y)"}, no{vbNo, "否(_N)"};
-  switch (style & 7) {
-    case vbOKCancel: return {ok, cancel};
-    case vbAbortRetryIgnore: return {abort, retry, ignore};
-    case vbYesNoCancel: return {yes, no, cancel};
-    case vbYesNo: return {yes, no};
-    case vbRetryCancel: return {retry, cancel};
-    default: return {ok};
+// The button of an answer, with its access key after '_', as the platform's buttons have one.
+const char* LabelOf(int answer) {
+  switch (answer) {
+    case vbCancel: return "取消";
+    case vbAbort: return "中止(_A)";
+    case vbRetry: return "重试(_R)";
+    case vbIgnore: return "忽略(_I)";
+    case vbYes: return "是(_Y)";
+    case vbNo: return "否(_N)";
+    default: return "确定";
   }
 }
 
@@ -53,23 +48,14 @@ const char* IconOf(int style) {
   }
 }
 
-// Closing the box without a button: Cancel when there is one, OK for a box with OK
-// alone, else No (an offer closed unanswered is declined), else the default button.
-int ClosedAnswer(const std::vector<Button>& buttons, int fallback) {
-  for (int wanted : {vbCancel, vbOK, vbNo})
-    for (const Button& b : buttons)
-      if (b.answer == wanted && (wanted != vbOK || buttons.size() == 1)) return wanted;
-  return fallback;
-}
-
 // The access key is the letter after '_' in the label.
 gboolean OnKey(GtkWidget* dialog, GdkEventKey* e, gpointer data) {
   if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const guint key = gdk_keyval_to_lower(e->keyval);
-  for (const Button& b : *static_cast<const std::vector<Button>*>(data)) {
-    const char* mark = std::strchr(b.label, '_');
+  for (int answer : *static_cast<const std::vector<int>*>(data)) {
+    const char* mark = std::strchr(LabelOf(answer), '_');
     if (mark && mark[1] && gdk_keyval_to_lower(gdk_unicode_to_keyval(static_cast<unsigned char>(mark[1]))) == key) {
-      gtk_dialog_response(GTK_DIALOG(dialog), b.answer);
+      gtk_dialog_response(GTK_DIALOG(dialog), answer);
       return TRUE;
     }
   }
@@ -125,9 +111,8 @@ GtkWidget* Build(const Menu& menu, MenuRun& run, std::vector<std::unique_ptr<std
 class GtkDialogs final : public DialogHost {
  public:
   int ShowMessageBox(const std::string& prompt, int style, const std::string& title) override {
-    const std::vector<Button> buttons = ButtonsOf(style);
-    const auto def = static_cast<std::size_t>((style >> 8) & 3);
-    const int defaultAnswer = buttons[def < buttons.size() ? def : 0].answer;
+    const std::vector<int> answers = MsgBoxButtons(style);
+    const int defaultAnswer = MsgBoxDefaultAnswer(style);
     GtkWidget* dialog = gtk_message_dialog_new(ForegroundGtkWindow(), GTK_DIALOG_MODAL, TypeOf(style),
                                                GTK_BUTTONS_NONE, "%s", prompt.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
@@ -139,20 +124,19 @@ class GtkDialogs final : public DialogHost {
       gtk_widget_show(image);
       G_GNUC_END_IGNORE_DEPRECATIONS
     }
-    for (const Button& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.answer);
+    for (int answer : answers) gtk_dialog_add_button(GTK_DIALOG(dialog), LabelOf(answer), answer);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), defaultAnswer);
     // As on the platform, a button's access key answers without Alt ("Y", "N").
-    auto keys = std::make_unique<std::vector<Button>>(buttons);
-    g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnKey), keys.get());
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(OnKey), const_cast<std::vector<int>*>(&answers));
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     if (GtkWidget* w = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), defaultAnswer)) gtk_widget_grab_focus(w);
     gtk_window_present(GTK_WINDOW(dialog));
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
-    for (const Button& b : buttons)
-      if (b.answer == response) return response;
-    return ClosedAnswer(buttons, defaultAnswer);
+    for (int answer : answers)
+      if (answer == response) return response;
+    return MsgBoxClosedAnswer(style);
   }
 
   Menu* ShowPopupMenu(Form&, Menu& menu) override {

@@ -4,6 +4,7 @@
 // declare as constants.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/base/types.h"
 // clang-format off
@@ -11,6 +12,31 @@
 // clang-format on
 
 namespace platform::display::impl {
+
+// A window's pixels in memory shared with the X server (x11_frame.cpp). Create gives null
+// when the server cannot share memory with us or its visual does not take 0x00RRGGBB words.
+class ShmFrame {
+ public:
+  static std::unique_ptr<ShmFrame> Create(GdkWindow* window, int width, int height);
+  ~ShmFrame();
+  ShmFrame(const ShmFrame&) = delete;
+  ShmFrame& operator=(const ShmFrame&) = delete;
+  std::uint32_t* Pixels();
+  std::size_t Stride() const;  // in pixels
+  int Width() const;
+  int Height() const;
+  // Leaves a region of the window out of the puts that follow (what GTK draws there itself).
+  void LeaveOut(const cairo_region_t* region);
+  // Sends rows [top, bottom) to the window; the server copies them while we go on.
+  void Put(GdkWindow* window, int top, int bottom);
+  // Waits until the server has everything sent: the memory may be written again.
+  void Wait();
+
+ private:
+  ShmFrame();
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 // windows_impl.cpp: the GTK windows that mirror the top-level windows.
 void SyncWindows();

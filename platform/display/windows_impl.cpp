@@ -2,6 +2,7 @@
 // shaped by their regions, showing their composed pixels, and feeding the pointer back in
 // through the windows module's injection.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ struct Mirror {
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
   cairo_surface_t* frame = nullptr;  // the composed pixels, as X takes them
+  std::unique_ptr<ShmFrame> shm;     // the same pixels shared with the server, when it can
+  cairo_region_t* webs = nullptr;    // where web views show, which GTK draws itself
   RECT rect{};
   bool shown = false, iconified = false;
   std::vector<RECT> shape;
@@ -215,6 +218,8 @@ Mirror& Create(HWND h) {
   g_signal_connect(m->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
   gtk_widget_set_has_tooltip(m->area, TRUE);
   g_signal_connect(m->area, "query-tooltip", G_CALLBACK(OnQueryTooltip), raw);
+  // Its X window exists from now on, so that the pixels can be shared with the server.
+  gtk_widget_realize(m->window);
   Mirror& ref = *m;
   S().mirrors[h] = std::move(m);
   return ref;
@@ -230,6 +235,8 @@ void Destroy(Mirror& m) {
   gtk_widget_destroy(m.window);
   g_object_unref(m.window);
   if (m.frame) cairo_surface_destroy(m.frame);
+  m.shm.reset();
+  if (m.webs) cairo_region_destroy(m.webs);
 }
 
 void Place(Mirror& m, const RECT& r) {
@@ -238,7 +245,10 @@ void Place(Mirror& m, const RECT& r) {
                      (m.rect.bottom - m.rect.top) != (r.bottom - r.top);
   if (sized) {
     if (m.frame) cairo_surface_destroy(m.frame);
-    m.frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    m.shm = ShmFrame::Create(gtk_widget_get_window(m.window), w, h);
+    m.frame = m.shm ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.shm->Pixels()),
+                                                          CAIRO_FORMAT_RGB24, w, h, static_cast<int>(m.shm->Stride() * 4))
+                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     gtk_widget_set_size_request(m.area, w, h);
     gtk_window_resize(GTK_WINDOW(m.window), w, h);
   }
@@ -304,6 +314,15 @@ void Restack(Mirror& m) {
   }
 }
 
+// Composes into the memory the server shares and has the server take it from there.
+void SendShared(Mirror& m) {
+  ShmFrame& f = *m.shm;
+  if (!Compose(m)) return;
+  f.LeaveOut(m.webs);
+  f.Put(gtk_widget_get_window(m.window), 0, f.Height());
+  f.Wait();
+}
+
 // What a top-level shows, in the order it is painted (parents before children, lower
 // siblings first): each visible child window with its screen rectangle, clipped to its
 // ancestors, and where its own descendants end in the list.
@@ -337,6 +356,8 @@ void PlaceWebs() {
   s.websPending = false;
   std::map<HWND, std::vector<Painted>> painted;
   for (auto& [h, m] : s.mirrors) {
+    if (m->webs) cairo_region_destroy(m->webs);
+    m->webs = cairo_region_create();
     Restack(*m);
     RECT r{};
     GetWindowRect(h, &r);
@@ -375,10 +396,14 @@ void PlaceWebs() {
       // The holder covers the part inside the ancestors; the view keeps its whole size.
       gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, own.left - topRect.left, own.top - topRect.top);
       gtk_widget_set_size_request(web.holder, inside.width, inside.height);
-      gtk_fixed_move(GTK_FIXED(web.holder), web.widget, -inside.x, -inside.y);
+      gtk_layout_move(GTK_LAYOUT(web.holder), web.widget, -inside.x, -inside.y);
       gtk_widget_set_size_request(web.widget, full.width, full.height);
       gtk_widget_show(web.widget);
       gtk_widget_show(web.holder);
+      cairo_region_t* shown = cairo_region_copy(visible);
+      cairo_region_translate(shown, whole.left - topRect.left, whole.top - topRect.top);
+      cairo_region_union(m->webs, shown);
+      cairo_region_destroy(shown);
       if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
         const bool all = cairo_region_contains_rectangle(visible, &inside) == CAIRO_REGION_OVERLAP_IN;
         cairo_region_translate(visible, -inside.x, -inside.y);
@@ -452,9 +477,15 @@ void SyncWindows() {
       else gtk_window_deiconify(GTK_WINDOW(m.window));
       m.iconified = info.minimized;
     }
-    if (!info.minimized && Compose(m)) gtk_widget_queue_draw(m.area);
   }
   PlaceWebs();
+  for (auto& [h, mirror] : s.mirrors) {
+    Mirror& m = *mirror;
+    if (!m.shown || m.iconified) continue;
+    // Straight to the server where the memory is shared; else GTK draws it when it may.
+    if (m.shm && gtk_widget_get_mapped(m.window)) SendShared(m);
+    else if (Compose(m)) gtk_widget_queue_draw(m.area);
+  }
 }
 
 GtkWindow* GtkWindowOf(HWND hWnd) {
@@ -470,10 +501,11 @@ GtkWindow* ForegroundGtkWindow() {
 }
 
 void AddWebWidget(HWND window, GtkWidget* widget) {
-  GtkWidget* holder = gtk_fixed_new();
-  gtk_widget_set_has_window(holder, TRUE);
+  // A layout asks for no more room than it is given, whatever the view inside it needs,
+  // so a view larger than its pane never makes the window grow.
+  GtkWidget* holder = gtk_layout_new(nullptr, nullptr);
   g_object_ref_sink(holder);
-  gtk_fixed_put(GTK_FIXED(holder), widget, 0, 0);
+  gtk_layout_put(GTK_LAYOUT(holder), widget, 0, 0);
   S().webs[window] = WebWidget{widget, holder, nullptr};
   S().presented = ~std::uint64_t{0};
 }
@@ -514,11 +546,6 @@ Mirror* Shown(HWND hWnd) {
 
 }  // namespace
 
-bool DrawNow(HWND hWnd) {
-  SyncWindows();
-  Mirror* m = Shown(hWnd);
-  return m && PaintAndSync(*m, m->frame);
-}
 
 bool IsMapped(HWND hWnd) {
   Mirror* m = Shown(hWnd);
@@ -528,12 +555,36 @@ bool IsMapped(HWND hWnd) {
 bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride) {
   Mirror* m = Shown(hWnd);
   if (!m) return false;
+  if (m->shm && gtk_widget_get_mapped(m->window)) {
+    // The plain way to the server: the rows copied into the shared memory, then put.
+    ShmFrame& f = *m->shm;
+    const int w = std::min(width, f.Width()), h = std::min(height, f.Height());
+    for (int y = 0; y < h; ++y)
+      std::memcpy(f.Pixels() + static_cast<std::size_t>(y) * f.Stride(), pixels + static_cast<std::size_t>(y) * stride,
+                  static_cast<std::size_t>(w) * 4);
+    f.LeaveOut(nullptr);
+    f.Put(gtk_widget_get_window(m->window), 0, h);
+    f.Wait();
+    return true;
+  }
   cairo_surface_t* ready = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_RGB24, width, height,
       static_cast<int>(stride * 4));
   const bool ok = PaintAndSync(*m, ready);
   cairo_surface_destroy(ready);
   return ok;
+}
+
+bool DrawNow(HWND hWnd) {
+  SyncWindows();
+  Mirror* m = Shown(hWnd);
+  if (!m || !m->frame) return false;
+  if (m->shm && gtk_widget_get_mapped(m->window)) return true;  // the present above reached the server
+  cairo_surface_flush(m->frame);
+  // A surface of its own for one paint: cairo keeps no copy of it on the server.
+  return UploadNow(hWnd, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m->frame)),
+                   cairo_image_surface_get_width(m->frame), cairo_image_surface_get_height(m->frame),
+                   static_cast<std::size_t>(cairo_image_surface_get_stride(m->frame)) / 4);
 }
 
 void ReleaseWindows() {

@@ -1,5 +1,6 @@
 #include "platform/forms/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -53,17 +54,6 @@ void ResetRuntime() {
   s.depth = 0;
 }
 
-// The buttons a MsgBox style shows, in order.
-std::vector<int> ButtonsOf(int style) {
-  switch (style & 7) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
-  }
-}
 
 }  // namespace
 
@@ -95,12 +85,36 @@ int MsgBox(const std::string& Prompt, int Buttons, const std::string& Title) {
   } else if (s.dialogs) {
     answer = s.dialogs->ShowMessageBox(Prompt, Buttons, Title);
   } else {
-    auto buttons = ButtonsOf(Buttons);
-    std::size_t def = static_cast<std::size_t>((Buttons >> 8) & 3);
-    answer = buttons[def < buttons.size() ? def : 0];
+    answer = MsgBoxDefaultAnswer(Buttons);
   }
   s.msgBoxLog.push_back({Prompt, Buttons, Title, answer});
   return answer;
+}
+
+std::vector<int> MsgBoxButtons(int buttons) {
+  switch (buttons & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+  }
+}
+
+int MsgBoxDefaultAnswer(int buttons) {
+  const std::vector<int> answers = MsgBoxButtons(buttons);
+  const auto def = static_cast<std::size_t>((buttons >> 8) & 3);
+  return answers[def < answers.size() ? def : 0];
+}
+
+int MsgBoxClosedAnswer(int buttons) {
+  const std::vector<int> answers = MsgBoxButtons(buttons);
+  const auto has = [&](int a) { return std::find(answers.begin(), answers.end(), a) != answers.end(); };
+  if (has(vbCancel)) return vbCancel;
+  if (answers.size() == 1) return answers.front();
+  if (has(vbNo)) return vbNo;
+  return MsgBoxDefaultAnswer(buttons);
 }
 
 void SetDialogHost(DialogHost* host) { State().dialogs = host; }

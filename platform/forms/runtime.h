@@ -121,6 +121,14 @@ DialogHost* GetDialogHost();
 using DisplayStarter = void (*)();
 void RegisterDisplayStarter(DisplayStarter start);
 
+// The answers a MsgBox style offers, in the order its buttons show; the default one
+// (vbDefaultButton2/3 where that button exists, else the first); and the answer when the
+// user closes the box without a button: Cancel where there is one, OK for a box with OK
+// alone, else No (an offer closed unanswered is declined), else the default.
+std::vector<int> MsgBoxButtons(int buttons);
+int MsgBoxDefaultAnswer(int buttons);
+int MsgBoxClosedAnswer(int buttons);
+
 struct MsgBoxRecord {
   std::string prompt;
   int buttons = 0;

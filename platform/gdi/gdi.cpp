@@ -196,22 +196,6 @@ long long ClipAxis(long long& d, long long& s, long long n, long long dstLen, lo
   return n;
 }
 
-// One row between distinct surfaces. A destination just ahead of its source modulo 4 KiB
-// makes the library's forward copy stall on every load (4K aliasing); copying such a row
-// from its end avoids that.
-void CopyRow(COLORREF* out, const COLORREF* in, std::size_t bytes) {
-  const auto ahead = (reinterpret_cast<std::uintptr_t>(out) - reinterpret_cast<std::uintptr_t>(in)) & 4095;
-  if (ahead == 0 || ahead >= 16) {
-    std::memcpy(out, in, bytes);
-    return;
-  }
-  auto* o = reinterpret_cast<unsigned char*>(out);
-  const auto* i = reinterpret_cast<const unsigned char*>(in);
-  std::size_t n = bytes;
-  for (; n >= 64; n -= 64) std::memcpy(o + n - 64, i + n - 64, 64);
-  std::memcpy(o, i, n);
-}
-
 // Copies rows of cx pixels; rows run bottom-up when moving down within one surface, so that
 // an overlapping source is read before it is overwritten.
 void CopyRows(const Dc& dst, Surface& to, const Surface& from, int dx, int dy, int sx, int sy, int cx, int cy) {
@@ -231,7 +215,7 @@ void CopyRows(const Dc& dst, Surface& to, const Surface& from, int dx, int dy, i
       if (same)
         std::memmove(out, in, bytes);
       else
-        CopyRow(out, in, bytes);
+        std::memcpy(out, in, bytes);  // the library's copy already steers clear of 4K aliasing
       continue;
     }
     ForEachSpan(dst, dy + r, dx, dx + cx, [&](int a, int b) {

@@ -1,13 +1,22 @@
 #include "platform/net/endpoints.h"
 
+#include <cstdlib>
+
 #include "platform/base/reset.h"
 
 namespace platform {
 namespace {
 
+// The build's addresses, unless the environment names others (ZEPH_SERVER_URL,
+// ZEPH_PROBE_URL): a built program can then be run against a server on any port.
+std::string FromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
 struct Endpoints {
-  std::string server = ZEPH_SERVER_URL_DEFAULT;
-  std::string probe = ZEPH_PROBE_URL_DEFAULT;
+  std::string server = FromEnvironment("ZEPH_SERVER_URL", ZEPH_SERVER_URL_DEFAULT);
+  std::string probe = FromEnvironment("ZEPH_PROBE_URL", ZEPH_PROBE_URL_DEFAULT);
 };
 
 Endpoints& State() {

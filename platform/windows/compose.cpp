@@ -1,6 +1,9 @@
 // A window with its children as the screen shows it, for a display to present.
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/windows/window_table.h"
 #include "platform/windows/windows.h"
@@ -20,14 +23,29 @@ inline std::uint32_t Convert(COLORREF c, PixelLayout layout) {
   return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
+// Red and blue change places, four pixels at a time where the processor can: a whole
+// window goes through here on every present.
+void SwapRow(std::uint32_t* out, const COLORREF* src, int n) {
+  int x = 0;
+#ifdef __SSE2__
+  const __m128i green = _mm_set1_epi32(0xFF00), low = _mm_set1_epi32(0xFF);
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    const __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+    const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_and_si128(v, green), _mm_or_si128(red, blue)));
+  }
+#endif
+  for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
+}
+
 // Copies row pixels [x1, x2) of the source row to the target row at dx.
 void CopySpan(const Target& t, std::uint32_t* row, const COLORREF* src, int x1, int x2, int dx) {
   if (t.layout == PixelLayout::Colorref) {
     std::memcpy(row + x1 + dx, src + x1, static_cast<std::size_t>(x2 - x1) * sizeof(std::uint32_t));
     return;
   }
-  std::uint32_t* out = row + dx;
-  for (int x = x1; x < x2; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
+  SwapRow(row + x1 + dx, src + x1, x2 - x1);
 }
 
 // Draws w at (ox, oy) of the target, inside clip (target coordinates), then its children.

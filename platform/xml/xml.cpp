@@ -18,6 +18,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/program_folder.h"
+#include "platform/base/text.h"
 #include "platform/xml/markup.h"
 #include "platform/xml/xpath.h"
 
@@ -189,16 +190,7 @@ bool IsDeclaration(const Node& node) {
 
 // ---- reading ----
 
-bool IsUtf8Name(std::string_view encoding) {
-  constexpr std::string_view kUtf8 = "utf-8";
-  if (encoding.size() != kUtf8.size()) return false;
-  for (std::size_t i = 0; i < kUtf8.size(); ++i) {
-    char c = encoding[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kUtf8[i]) return false;
-  }
-  return true;
-}
+bool IsUtf8Name(std::string_view encoding) { return EqualsNoCase(encoding, "utf-8"); }
 
 // The declaration's pseudo-attributes as markup. The document holds its text as UTF-8
 // and is saved so, whatever the file it came from was written in: a declaration naming

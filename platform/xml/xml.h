@@ -113,6 +113,8 @@ class XmlFileBytes {
  public:
   explicit operator bool() const { return data_ != nullptr; }
   std::string_view View() const { return {data_.get(), size_}; }
+  // The bytes to change in place (a reader that decodes as it goes).
+  char* Data() { return data_.get(); }
 
  private:
   friend XmlFileBytes ReadXmlFile(const std::string& path);

@@ -1,12 +1,13 @@
-// Bitmap 114: the left end of the guest-book window's title bar, 8 x 42 pixels, of which
-// the window copies rows 0 to 40: the bar's profile with the window's edge in column 0,
-// rounded off by the window's corner.
-#include "resources/zephplayer/guest_book_title.h"
+// Bitmap 114: the left end of the guest-book window's title bar, 8 x 42 pixels: the main
+// window's left cap in rows 0 to 40, which the window copies, and the window's background
+// in the unused row 41.
+#include "resources/palette.h"
+#include "resources/zephskin/drawers.h"
 
 int main(int argc, char** argv) {
-  using namespace resources::guest_book;
-  resources::Canvas c(8, kBarHeight + 1, kEdge);
-  Bar(c, 0, c.Width(), kBar);
-  for (int y = 0; y < kBarHeight; ++y) c.Set(0, y, Mix(RowColour(kBar, y), kEdge, 0.5));
+  const resources::Canvas cap = zephskin::LeftCap();
+  resources::Canvas c(cap.Width(), cap.Height() + 1, resources::palette::kWindow);
+  for (int y = 0; y < cap.Height(); ++y)
+    for (int x = 0; x < cap.Width(); ++x) c.Set(x, y, cap.Get(x, y));
   return resources::SaveTo(argc, argv, c);
 }

@@ -11,9 +11,14 @@ set -euo pipefail
 
 case_name=$1 build=$2 source=$3 server_url=$4
 if [ -z "${ZEPH_E2E_NAMESPACE:-}" ]; then
-  exec unshare --net env ZEPH_E2E_NAMESPACE=1 "$0" "$@"
+  if unshare --net true 2>/dev/null; then
+    exec unshare --net env ZEPH_E2E_NAMESPACE=own "$0" "$@"
+  fi
+  # No network namespace to be had (a container without the right): the machine's own
+  # loopback, where the port must be free.
+  export ZEPH_E2E_NAMESPACE=shared
 fi
-ip link set lo up
+[ "$ZEPH_E2E_NAMESPACE" = own ] && ip link set lo up
 
 out=$build/e2e/$case_name
 rm -rf "$out"
@@ -63,6 +68,7 @@ wait_for 10 "X server" test -s "$out/display"
 export DISPLAY=:$(head -n1 "$out/display")
 unset WAYLAND_DISPLAY
 
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port of 127.0.0.1 is taken"; fi
 "$build/demo/demo_server" "$out/portal" "$port" >"$out/portal.log" 2>&1 &
 pids+=($!)
 wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
@@ -101,14 +107,14 @@ play_case() {
     if ((WIDTH <= 48 && HEIGHT <= 48)); then icon=$id; break; fi
   done
   [ -n "$icon" ] || fail "no tray icon"
+  # The menu is the window of the program that was not there before the click.
+  local before
+  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   local menu=""
   find_menu() {
-    for id in $(xdotool search --onlyvisible --classname zephplayer); do
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      if ((WIDTH > 48 && WIDTH < 400 && HEIGHT > 48 && HEIGHT < 400)); then menu=$id; return 0; fi
-    done
-    return 1
+    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
+    [ -n "$menu" ]
   }
   local end=$((SECONDS + 10))
   until find_menu; do

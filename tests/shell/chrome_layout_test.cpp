@@ -85,10 +85,10 @@ TEST(ChromeLayout, FrameRegionLinesAndPanes) {
     EXPECT_EQ(f.rgnEllipse, 5);
   }
   const WindowFrame f = Frame(980, 630);
-  EXPECT_EQ(f.line1, (LineSpec{1, 41, 979, 41}));
-  EXPECT_EQ(f.line2, (LineSpec{1, 41, 1, 629}));
-  EXPECT_EQ(f.line3, (LineSpec{978, 41, 978, 629}));
-  EXPECT_EQ(f.line4, (LineSpec{1, 628, 979, 628}));
+  EXPECT_EQ(f.line1, (LineEnds{1, 41, 979, 41}));
+  EXPECT_EQ(f.line2, (LineEnds{1, 41, 1, 629}));
+  EXPECT_EQ(f.line3, (LineEnds{978, 41, 978, 629}));
+  EXPECT_EQ(f.line4, (LineEnds{1, 628, 979, 628}));
   EXPECT_EQ(f.pane, (Rect{2, 42, 976, 586}));
   EXPECT_EQ(BrowseView(976, 586), (Rect{-2, -2, 980, 590}));
 }

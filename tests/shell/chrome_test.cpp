@@ -592,6 +592,11 @@ TEST_F(ChromeTest, PanelButtonsToggleClearAndShowTheirFrames) {
   EXPECT_EQ(f.Picture3.Left(), 716);
   EXPECT_EQ(f.Picture4.Top(), 262.5);
 
+  // The panel's header drops a sizing cursor.
+  f.MousePointer(forms::vbSizeNWSE);
+  MoveTo(f.Picture6.hWnd(), 100, 20);
+  EXPECT_EQ(f.MousePointer(), forms::vbDefault);
+
   // Clear-list button: pressed and hover frames, capture kept while dragged out held.
   f.SFPlayList1->AddNode("A");
   const HWND clear = f.Picture7.hWnd();

@@ -32,9 +32,8 @@ class DemoPortalTest : public testsupport::PlatformFixture {
       // A folder's address serves its index page, as the demo server does.
       if (entry.path().filename() == "index.html") {
         const std::string folder = "/" + std::filesystem::path(relative).parent_path().generic_string() + "/";
-        Server().Handle(folder, [bytes](const httplib::Request&, httplib::Response& res) {
-          res.set_content(bytes, "text/html");
-        });
+        Server().Handle(
+            folder, [bytes](const httplib::Request&, httplib::Response& res) { res.set_content(bytes, "text/html"); });
       }
     }
   }

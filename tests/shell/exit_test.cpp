@@ -21,6 +21,7 @@
 #include "shell/Form2.h"
 #include "shell/tan.h"
 #include "shell/tui.h"
+#include "shell/yijian.h"
 #include "shell/托盘气泡_主程序.h"
 #include "tests/support/platform_fixture.h"
 
@@ -79,12 +80,15 @@ class ExitTest : public testsupport::PlatformFixture {
     });
   }
   void TearDown() override {
-    g_state = nullptr;
     PlatformFixture::TearDown();
+    g_state = nullptr;
+    g_record.clear();
+    g_watched.clear();
   }
 
   void ZephIni(const std::string& setting) {
-    WriteProgramFile("zeph.ini", platform::Utf8ToAnsi("[CONFIG]\nurl=" + Server().Url() + "\nname=影视盒子\n" + setting));
+    WriteProgramFile("zeph.ini",
+                     platform::Utf8ToAnsi("[CONFIG]\nurl=" + Server().Url() + "\nname=影视盒子\n" + setting));
   }
 
   // The main window shown with one group in its play list, the corner pop-up open, and
@@ -206,6 +210,9 @@ TEST_F(ExitTest, WithTheExitPageOffExitSavesRemovesTheIconKillsAndEnds) {
     EXPECT_EQ(Record(), DirectRoad(" [saved, no icon]"));
     EXPECT_NE(ReadProgramFile("zephskin/zephplaylist.xml").find("第一集"), std::string::npos);
     EXPECT_FALSE(托盘气泡::TrayIconPresent());
+    ASSERT_FALSE(platform::TrayCallLog().empty());
+    EXPECT_EQ(platform::TrayCallLog().back().message, NIM_DELETE);
+    EXPECT_TRUE(platform::TrayCallLog().back().result);
     // The kill list names the shipped image, not this process: the program ends itself.
     EXPECT_TRUE(forms::Ended());
     EXPECT_EQ(forms::EndCount(), 1);
@@ -222,8 +229,7 @@ TEST_F(ExitTest, WithTheExitPageOnExitClosesTheWindowsAndShowsTheExitPage) {
   Choose(form, "退出程序");
 
   EXPECT_EQ(Record(), (std::vector<std::string>{"unload Form1 [saved, no icon]", "unload tan [saved, no icon]",
-                                                "unload Form2 [saved, no icon]",
-                                                "exit page /kolt/zephad/tui/?id=1"}));
+                                                "unload Form2 [saved, no icon]", "exit page /kolt/zephad/tui/?id=1"}));
   EXPECT_NE(ReadProgramFile("zephskin/zephplaylist.xml").find("第一集"), std::string::npos);
   EXPECT_FALSE(forms::Ended());
   ASSERT_TRUE(forms::IsLoaded<tui>());
@@ -243,7 +249,14 @@ TEST_F(ExitTest, ExitPageWithoutTheCornerPopUpStillShows) {
   ZephIni("[tui]\ntui=1\n");
   Form1& form = forms::Get<Form1>();
   form.Show();
+  // The guest book, owned by the main window, goes with it.
+  WriteProgramFile("zephskin/html/gbook.html", "<html><head><title>请稍候</title></head></html>");
+  form.ListWeb.Navigate("gbook://");
+  ASSERT_TRUE(forms::IsLoaded<yijian>());
   Choose(form, "退出程序");
+  EXPECT_FALSE(forms::IsLoaded<yijian>());
+  platform::AdvanceTime(6000);
+  EXPECT_FALSE(forms::IsLoaded<Form1>());
   EXPECT_FALSE(forms::IsLoaded<class tan>());
   EXPECT_FALSE(forms::IsLoaded<Form1>());
   EXPECT_FALSE(forms::IsLoaded<Form2>());

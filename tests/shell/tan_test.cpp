@@ -82,8 +82,8 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
       {"no height", Page("<!--<width>300</width>-->"), 4500, 4200, 4540, 4210},
       {"empty width", Sized("", "250"), 4500, 4200, 4540, 4210},
       {"negative width", Sized("-300", "250"), 4500, 3750, 4200, 3750},
-      {"two widths", Page("<!--<width>200</width>--><!--<width>400</width>--><!--<height>100</height>-->"), 3000,
-       1500, 3000, 1500},
+      {"two widths", Page("<!--<width>200</width>--><!--<width>400</width>--><!--<height>100</height>-->"), 3000, 1500,
+       3000, 1500},
       {"upper-case markers", Page("<!--<WIDTH>300</WIDTH>--><!--<HEIGHT>250</HEIGHT>-->"), 4500, 4200, 4540, 4210},
       {"fraction", Sized("200.5", "100"), 3007.5, 1500, 3007.5, 1500},
   };
@@ -180,6 +180,13 @@ TEST_F(TanTest, ANewWindowRequestClosesThePopUpOnceTheRequestReturned) {
   forms::DoEvents();
   EXPECT_FALSE(forms::IsLoaded<class tan>());
   EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(TanTest, AFramesCloseLinkStartsTheSlide) {
+  platform::SetScreenSize(1024, 768);
+  class tan& popup = Open(Sized("300", "250", "<iframe src=\"close://frame\"></iframe>"));
+  EXPECT_TRUE(popup.Timer2.Enabled());
+  ExpectRect(popup, 15360 - 4640, 11520 - 4400, 4500, 3750);  // the page itself completed
 }
 
 TEST_F(TanTest, OtherNavigationsAreLeftAlone) {

@@ -126,7 +126,9 @@ TEST_F(YijianTest, PaintsItsTitleBarCloseButtonAndCaption) {
 TEST_F(YijianTest, CloseButtonFramesFollowTheMouse) {
   yijian& book = Open();
   const POINT button = Screen(book, 481 + 16, 20), bar = Screen(book, 200, 20), off = Screen(book, 600, 20);
-  const auto frameShown = [&](int frame) { return At(book, 481 + 2, 20) == PictureAt(book.Image4, frame * 32 + 2, 20); };
+  const auto frameShown = [&](int frame) {
+    return At(book, 481 + 2, 20) == PictureAt(book.Image4, frame * 32 + 2, 20);
+  };
   platform::InjectMouseMove(button.x, button.y);
   EXPECT_TRUE(frameShown(1));
   // Leaving across the window's edge leaves the hover frame.
@@ -155,6 +157,15 @@ TEST_F(YijianTest, CloseButtonFramesFollowTheMouse) {
 TEST_F(YijianTest, AnyButtonOnTheSurfaceDragsTheWindowWithItsOwnCursor) {
   yijian& book = Open();
   EXPECT_EQ(book.MousePointer(), forms::vbDefault);
+  // Its own pointer picture: a 32-px icon, partly transparent.
+  ASSERT_TRUE(book.MouseIcon());
+  EXPECT_EQ(book.MouseIcon()->Type(), vbPicTypeIcon);
+  const platform::IconImage* cursor = platform::GetIconImage(book.MouseIcon()->Icon());
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(cursor->pixels->Width(), 32);
+  EXPECT_EQ(cursor->pixels->Height(), 32);
+  EXPECT_EQ(cursor->alpha.front(), 0);
+  EXPECT_EQ(cursor->alpha[16 * 32 + 16], 255);
   for (const int button : {1, 2}) {
     SCOPED_TRACE(button);
     const RECT before = platform::GetWindowInfo(book.hWnd()).rect;

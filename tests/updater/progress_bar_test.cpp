@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/pictures/pictures.h"
 #include "platform/windows/windows.h"
 #include "updater/SFProgressBar.h"
+#include "updater/bar_layout.h"
 
 namespace {
 
@@ -192,6 +194,46 @@ TEST_F(ProgressBarTest, NarrowBarsKeepBothFrames) {
       EXPECT_EQ(row.back(), 'F') << width;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A download sets the value after every block; the bar shows each value as a fresh drawing
+// would, and draws only when the boundary moves.
+TEST_F(ProgressBarTest, EachValueShowsAsDrawnAfreshAndOnlyMovesRedraw) {
+  constexpr std::int32_t kTotal = 20000000;
+  Bar().Max(kTotal);
+  platform::EnableDrawLog(true);
+  platform::ClearDrawLog();
+  int boundaries = 0, last = Update::BarBoundary(273, 0, kTotal, 0);  // drawn by Max
+  for (std::int32_t received = 0; received <= kTotal; received += 8192) {
+    Bar().Value(received);
+    const int boundary = Update::BarBoundary(273, 0, kTotal, received);
+    if (boundary != last) ++boundaries;
+    last = boundary;
+    if (received % (8192 * 97) == 0) {
+      const std::string row = Row();
+      ASSERT_EQ(row.substr(1, static_cast<std::size_t>(boundary - 1)).find('T'), std::string::npos) << received;
+      ASSERT_EQ(row.substr(static_cast<std::size_t>(boundary), static_cast<std::size_t>(272 - boundary))
+                    .find_first_not_of('T'),
+                std::string::npos)
+          << received;
+    }
+  }
+  // The left end is copied once per drawing.
+  const auto& log = platform::DrawLog();
+  const auto drawings = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.rfind("BitBlt 0,0 3x10 <- 0,0", 0) == 0;
+  });
+  EXPECT_EQ(drawings, boundaries);
+  // Uncovering the window redraws whatever the value.
+  platform::ClearDrawLog();
+  forms::Get<BarForm>().Show();
+  InvalidateRect(Bar().hWnd(), nullptr, TRUE);
+  UpdateWindow(Bar().hWnd());
+  EXPECT_FALSE(platform::DrawLog().empty());
 }
 
 }  // namespace

@@ -766,6 +766,30 @@ TEST_F(FormsTest, AnOwnedFormOpensCentredOnItsOwner) {
   EXPECT_EQ(platform::GetWindowInfo(owned.hWnd()).rect.left, 0);
 }
 
+TEST(MsgBoxRules, ButtonsDefaultAndTheAnswerOfAClosedBox) {
+  using namespace forms;
+  struct Case {
+    int style;
+    std::vector<int> buttons;
+    int byDefault, closed;
+  };
+  const Case cases[] = {
+      {vbOKOnly + vbExclamation, {vbOK}, vbOK, vbOK},
+      {vbOKCancel, {vbOK, vbCancel}, vbOK, vbCancel},
+      {vbAbortRetryIgnore + vbDefaultButton3, {vbAbort, vbRetry, vbIgnore}, vbIgnore, vbIgnore},
+      {vbAbortRetryIgnore, {vbAbort, vbRetry, vbIgnore}, vbAbort, vbAbort},
+      {vbYesNoCancel + vbDefaultButton2, {vbYes, vbNo, vbCancel}, vbNo, vbCancel},
+      {vbYesNo + vbInformation, {vbYes, vbNo}, vbYes, vbNo},
+      {vbYesNo + vbDefaultButton3, {vbYes, vbNo}, vbYes, vbNo},  // no third button: the first
+      {vbRetryCancel + vbDefaultButton2, {vbRetry, vbCancel}, vbCancel, vbCancel},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MsgBoxButtons(c.style), c.buttons) << c.style;
+    EXPECT_EQ(MsgBoxDefaultAnswer(c.style), c.byDefault) << c.style;
+    EXPECT_EQ(MsgBoxClosedAnswer(c.style), c.closed) << c.style;
+  }
+}
+
 // A display stands in for the scripts when none is given.
 struct FakeDialogs : forms::DialogHost {
   int answer = forms::vbNo;

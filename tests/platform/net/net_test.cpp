@@ -2,6 +2,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -95,6 +97,22 @@ TEST_F(NetTest, EndpointsFollowTheServerAndResetToTheBuild) {
   platform::ResetPlatform();
   EXPECT_NE(platform::ServerUrl(), "http://127.0.0.1:9");
   EXPECT_FALSE(platform::ServerUrl().empty());
+}
+
+TEST_F(NetTest, EnvironmentNamesTheServerForARun) {
+  platform::ResetPlatform();
+  const std::string build = platform::ServerUrl(), buildProbe = platform::ProbeUrl();
+  ::setenv("ZEPH_SERVER_URL", "http://127.0.0.1:7", 1);
+  ::setenv("ZEPH_PROBE_URL", "http://127.0.0.1:7/", 1);
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::ServerUrl(), "http://127.0.0.1:7");
+  EXPECT_EQ(platform::ProbeUrl(), "http://127.0.0.1:7/");
+  ::setenv("ZEPH_SERVER_URL", "", 1);  // empty: the build's
+  ::unsetenv("ZEPH_PROBE_URL");
+  platform::ResetPlatform();
+  EXPECT_EQ(platform::ServerUrl(), build);
+  EXPECT_EQ(platform::ProbeUrl(), buildProbe);
+  ::unsetenv("ZEPH_SERVER_URL");
 }
 
 TEST_F(NetTest, OpenUrlReturnsBodyAndStatus) {

@@ -62,6 +62,17 @@ TEST_F(Compose, XrgbSwapsRedAndBlueAndKeepsRowPadding) {
   EXPECT_EQ(px[3], 0xDEADBEEFu);  // the stride's spare pixel
 }
 
+TEST_F(Compose, XrgbOfAWideRowSwapsEveryPixel) {
+  // Wide enough for the several-at-once path and a remainder.
+  HWND top = Top(0, 0, 11, 1);
+  HDC dc = GetDC(top);
+  for (int x = 0; x < 11; ++x) SetPixel(dc, x, 0, RGB(x, 100 + x, 200 + x));
+  ReleaseDC(top, dc);
+  const auto px = Composed(top, 11, 1, platform::PixelLayout::Xrgb);
+  for (int x = 0; x < 11; ++x)
+    EXPECT_EQ(px[static_cast<std::size_t>(x)], (static_cast<std::uint32_t>(x) << 16) | ((100u + x) << 8) | (200u + x)) << x;
+}
+
 TEST_F(Compose, AChildsRegionClipsItAndATargetSmallerThanTheWindowTakesWhatFits) {
   HWND top = Top(0, 0, 20, 20);
   HWND child = Child(top, 0, 0, 20, 20);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -473,6 +474,60 @@ TEST_F(XmlFiles, SavedFilesLoadBackToTheSameDocument) {
     ASSERT_TRUE(second.save(PathOf("again.xml")));
     EXPECT_EQ(Read("again.xml"), Read("out.xml"));
   }
+}
+
+// Files made of random pieces: whatever loads saves to a file that loads back to the same
+// document, and saves again to the same bytes.
+TEST_F(XmlFiles, RandomFilesRoundTrip) {
+  std::mt19937 random(5);
+  const std::vector<std::string> text = {"a", " ", "\t", "\n", "&#13;", "&#32;", "&#9;", "&#10;", "&amp;", "&lt;",
+                                         "&gt;", "&quot;", "&apos;", "&#x7B2C;", "第", "]]", "-", "?>", "\r\n", "x y"};
+  const auto pieceOf = [&](const std::vector<std::string>& from) {
+    std::string out;
+    for (int n = static_cast<int>(random() % 4); n > 0; --n) out += from[random() % from.size()];
+    return out;
+  };
+  const auto attribute = [&] {
+    std::string value = pieceOf(text);
+    // Markup that cannot stand in a value as such.
+    for (const char* bad : {"<", "\"", "]]"}) {
+      for (std::size_t at; (at = value.find(bad)) != std::string::npos;) value.erase(at, 1);
+    }
+    return value;
+  };
+  int loaded = 0;
+  // Each save flushes to disk: a modest number of rounds.
+  for (int round = 0; round < 120; ++round) {
+    std::string file;
+    if (random() % 3 == 0) {
+      const char* encodings[] = {"UTF-8", "utf-8", "ISO-8859-1", "UTF-16", "GBK"};
+      file += std::string("<?xml version=\"1.0\" encoding=\"") + encodings[random() % 5] + "\"?>";
+    }
+    if (random() % 3 == 0) file += "<!--" + pieceOf({"a", "-", " ", "--x"}) + "-->";
+    file += "<r a=\"" + attribute() + "\">";
+    for (int n = static_cast<int>(random() % 5); n > 0; --n) {
+      switch (random() % 5) {
+        case 0: file += pieceOf(text); break;
+        case 1: file += "<b c=\"" + attribute() + "\">" + pieceOf(text) + "</b>"; break;
+        case 2: file += "<![CDATA[" + pieceOf({"a", " ", "<", "&amp;", "]"}) + "]]>"; break;
+        case 3: file += "<!--" + pieceOf({"a", "-", " ", "<"}) + "-->"; break;
+        default: file += "<?p " + pieceOf({"a", " ", "x"}) + "?>"; break;
+      }
+    }
+    file += "</r>";
+    DOMDocument first;
+    if (!first.loadXML(file)) continue;
+    ++loaded;
+    ASSERT_TRUE(first.save(PathOf("out.xml")));
+    DOMDocument second;
+    ASSERT_TRUE(second.load(PathOf("out.xml"))) << testing::PrintToString(file) << " saved as " << Read("out.xml");
+    ASSERT_EQ(Dump(second.asNode()), Dump(first.asNode())) << testing::PrintToString(file);
+    if (round % 10 == 0) {
+      ASSERT_TRUE(second.save(PathOf("again.xml")));
+      ASSERT_EQ(Read("again.xml"), Read("out.xml")) << testing::PrintToString(file);
+    }
+  }
+  EXPECT_GT(loaded, 60);
 }
 
 TEST_F(XmlFiles, AFifoInPlaceOfThePlayListLoadsNothingAndDoesNotWait) {

@@ -142,6 +142,25 @@ TEST_F(PlayListFileTest, SkipsEntriesTheSaverNeverWrites) {
             (std::vector<Group>{{"other tag", {}}, {"G", {{"before", "b"}, {"ok", "u"}, {"ok2", "u2"}}}, {"H", {}}}));
 }
 
+// The reader of the written form decodes values in place and gives up at anything the
+// writer never makes; the file is then read as a document, from its own bytes.
+TEST_F(PlayListFileTest, FilesNotInTheWrittenFormReadAsDocuments) {
+  const struct {
+    std::string file;
+    std::vector<Group> groups;
+  } cases[] = {
+      {"<playlist><ul><Class Name=\"&lt;x&gt;\"/></ul></playlist>", {{"<x>", {}}}},
+      {"<playlist><ul><Class Name=\"a&amp;b\"/><li Name=\"&quot;n&#x41;\" URL=\"u\"/></ul></playlist>",
+       {{"a&b", {{"\"nA", "u"}}}}},
+      {"<playlist><ul><Class Name=\"a&amp;b\"/></ul></playlist>\n", {{"a&b", {}}}},
+      {"<playlist><ul><Class Name='q&amp;'/></ul></playlist>", {{"q&", {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(Load(c.file), c.groups);
+  }
+}
+
 TEST_F(PlayListFileTest, FailedSaveReportsAndKeepsTheOldFile) {
   const std::string old = "<playlist><ul><Class Name=\"Old\"/></ul></playlist>";
   WriteProgramFile("zephskin/zephplaylist.xml", old);

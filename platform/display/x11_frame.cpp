@@ -1,0 +1,118 @@
+// A window's pixels in memory the X server shares (MIT-SHM): composing writes them where
+// the server reads them, so a present costs one copy on each side and nothing more.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/display/display_impl.h"
+// After the platform's and GTK's headers: Xlib defines many short macro names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+#include <gdk/gdkx.h>
+
+namespace platform::display::impl {
+
+struct ShmFrame::Parts {
+  Display* display = nullptr;
+  XShmSegmentInfo segment{};
+  XImage* image = nullptr;
+  GC gc = nullptr;
+  bool attached = false;
+};
+
+std::unique_ptr<ShmFrame> ShmFrame::Create(GdkWindow* window, int width, int height) {
+  if (!window || !GDK_IS_X11_WINDOW(window) || width <= 0 || height <= 0) return nullptr;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  if (!XShmQueryExtension(display)) return nullptr;
+  GdkVisual* gv = gdk_window_get_visual(window);
+  Visual* visual = GDK_VISUAL_XVISUAL(gv);
+  const int depth = gdk_visual_get_depth(gv);
+  // The pixels are composed as 0x00RRGGBB words: the visual must take them as they are.
+  if ((depth != 24 && depth != 32) || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF)
+    return nullptr;
+  std::unique_ptr<ShmFrame> frame(new ShmFrame);
+  Parts& p = *frame->parts_;
+  p.display = display;
+  p.image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &p.segment,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!p.image || p.image->bits_per_pixel != 32 || p.image->byte_order != LSBFirst) return nullptr;
+  const std::size_t bytes = static_cast<std::size_t>(p.image->bytes_per_line) * static_cast<std::size_t>(height);
+  p.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (p.segment.shmid < 0) return nullptr;
+  p.segment.shmaddr = p.image->data = static_cast<char*>(shmat(p.segment.shmid, nullptr, 0));
+  if (p.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+    p.segment.shmaddr = p.image->data = nullptr;
+    return nullptr;
+  }
+  p.segment.readOnly = False;
+  // A failed attach (a server on another machine) is only known after a round trip.
+  gdk_x11_display_error_trap_push(gdk_window_get_display(window));
+  XShmAttach(display, &p.segment);
+  XSync(display, False);
+  p.attached = gdk_x11_display_error_trap_pop(gdk_window_get_display(window)) == 0;
+  // Marked for removal now: the segment goes when both sides let go of it.
+  shmctl(p.segment.shmid, IPC_RMID, nullptr);
+  if (!p.attached) return nullptr;
+  p.gc = XCreateGC(display, GDK_WINDOW_XID(window), 0, nullptr);
+  return frame;
+}
+
+ShmFrame::ShmFrame() : parts_(std::make_unique<Parts>()) {}
+
+ShmFrame::~ShmFrame() {
+  Parts& p = *parts_;
+  if (p.gc) XFreeGC(p.display, p.gc);
+  if (p.attached) {
+    XShmDetach(p.display, &p.segment);
+    XSync(p.display, False);
+  }
+  if (p.image) {
+    p.image->data = nullptr;
+    XDestroyImage(p.image);
+  }
+  if (p.segment.shmaddr) shmdt(p.segment.shmaddr);
+}
+
+std::uint32_t* ShmFrame::Pixels() { return reinterpret_cast<std::uint32_t*>(parts_->image->data); }
+std::size_t ShmFrame::Stride() const { return static_cast<std::size_t>(parts_->image->bytes_per_line) / 4; }
+int ShmFrame::Width() const { return parts_->image->width; }
+int ShmFrame::Height() const { return parts_->image->height; }
+
+void ShmFrame::LeaveOut(const cairo_region_t* leaveOut) {
+  Parts& p = *parts_;
+  if (!leaveOut || cairo_region_is_empty(leaveOut)) {
+    XSetClipMask(p.display, p.gc, None);
+    return;
+  }
+  cairo_rectangle_int_t all{0, 0, Width(), Height()};
+  cairo_region_t* clip = cairo_region_create_rectangle(&all);
+  cairo_region_subtract(clip, leaveOut);
+  const int count = cairo_region_num_rectangles(clip);
+  std::vector<XRectangle> rects(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(clip, i, &r);
+    rects[static_cast<std::size_t>(i)] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                                                    static_cast<unsigned short>(r.width),
+                                                    static_cast<unsigned short>(r.height)};
+  }
+  XSetClipRectangles(p.display, p.gc, 0, 0, rects.data(), count, YXBanded);
+  cairo_region_destroy(clip);
+}
+
+void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
+  Parts& p = *parts_;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, Height());
+  if (top >= bottom) return;
+  XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, 0, top, 0, top, static_cast<unsigned>(Width()),
+               static_cast<unsigned>(bottom - top), False);
+  XFlush(p.display);
+}
+
+void ShmFrame::Wait() { XSync(parts_->display, False); }
+
+}  // namespace platform::display::impl

@@ -266,7 +266,12 @@ class Importer {
     auto type = DOMNodeType::NODE_INVALID;
     switch (from.type()) {
       case pugi::node_element: type = DOMNodeType::NODE_ELEMENT; break;
-      case pugi::node_pcdata: type = DOMNodeType::NODE_TEXT; break;
+      case pugi::node_pcdata:
+        // The parser makes no empty text of its own; a reference to U+0000 ("&#0;") cuts
+        // the text there, and nothing left is nothing a save could write back.
+        if (*from.value() == '\0') return nullptr;
+        type = DOMNodeType::NODE_TEXT;
+        break;
       case pugi::node_cdata: type = DOMNodeType::NODE_CDATA_SECTION; break;
       case pugi::node_comment: type = DOMNodeType::NODE_COMMENT; break;
       case pugi::node_pi:

@@ -551,4 +551,16 @@ TEST_F(XmlFiles, SaveLeavesNoScratchFileAndRemovesOnesAKilledSaveLeft) {
   EXPECT_EQ(names, std::vector<std::string>{"playlist.xml"});
 }
 
+TEST_F(XmlFiles, TextCutToNothingByANulReferenceLoadsBackTheSame) {
+  Write("in.xml", "<playlist a=\"&#0;x\">&#00;lost<ul/>&#0;</playlist>");
+  DOMDocument doc;
+  ASSERT_TRUE(doc.load(PathOf("in.xml")));
+  ASSERT_TRUE(doc.save(PathOf("out.xml")));
+  DOMDocument again;
+  ASSERT_TRUE(again.load(PathOf("out.xml")));
+  ASSERT_TRUE(again.save(PathOf("out2.xml")));
+  EXPECT_EQ(Read("out2.xml"), Read("out.xml"));
+  EXPECT_EQ(doc.documentElement().childNodes().size(), 1u);
+}
+
 }  // namespace

@@ -21,7 +21,5 @@ endfunction()
 # zeph_link_display(program): the program shows its windows on a display when there is
 # one. The display backend registers itself when it is linked, so it goes in whole.
 function(zeph_link_display program)
-  if(TARGET platform_display)
-    target_link_libraries(${program} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,platform_display>")
-  endif()
+  target_link_libraries(${program} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,platform_display>")
 endfunction()

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,41 +13,25 @@
 #include "platform/windows/windows.h"
 #include "resources/zephskin/skin.h"
 #include "shell/Form1.h"
+#include "tests/support/built_skin.h"
+#include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::MoveTo;
+using testsupport::Press;
+
 
 class SkinnedWindowTest : public testsupport::PlatformFixture {
  protected:
   void SetUp() override {
     PlatformFixture::SetUp();
-    fs::copy(fs::path(ZEPH_SKIN_FOLDER), programFolder / "zephskin",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    testsupport::CopyBuiltSkin(programFolder);
     WriteProgramFile("zephskin/html/Loading.html", "<html><head><title>Loading</title></head></html>");
   }
 
-  Form1& Shown() {
-    Form1& f = forms::Get<Form1>();
-    f.Show();
-    platform::DoEvents();
-    return f;
-  }
-
-  static POINT Screen(HWND h, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(h, &p);
-    return p;
-  }
-  static void MoveTo(HWND h, int x, int y) {
-    const POINT p = Screen(h, x, y);
-    platform::InjectMouseMove(p.x, p.y);
-  }
-  static void Press(HWND h, int x, int y) {
-    const POINT p = Screen(h, x, y);
-    platform::InjectMouseDown(p.x, p.y);
-  }
+  static Form1& Shown() { return testsupport::Shown<Form1>(); }
 
   // Where a picture is drawn on the window, and which of its frames should show there.
   struct Piece {

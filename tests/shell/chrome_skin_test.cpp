@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/forms/forms.h"
@@ -12,11 +11,16 @@
 #include "resources/zephskin/skin.h"
 #include "shell/Form1.h"
 #include "shell/皮肤加载.h"
+#include "tests/support/built_skin.h"
+#include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::MoveTo;
+using testsupport::Press;
+using testsupport::Release;
+
 using zephskin::kPictures;
 
 // Rows of the skin table, in load order.
@@ -26,34 +30,10 @@ class ChromeSkinTest : public testsupport::PlatformFixture {
  protected:
   void SetUp() override {
     PlatformFixture::SetUp();
-    const fs::path built = fs::path(ZEPH_SKIN_FOLDER);
-    fs::create_directories(ProgramPath("zephskin"));
-    fs::copy(built / "skin", ProgramPath("zephskin/skin"), fs::copy_options::recursive);
-    fs::copy_file(built / "icon.ico", ProgramPath("zephskin/icon.ico"));
+    testsupport::CopyBuiltSkin(programFolder);
   }
 
-  Form1& Shown() {
-    Form1& f = forms::Get<Form1>();
-    f.Show();
-    platform::DoEvents();
-    return f;
-  }
-
-  static void MoveTo(HWND h, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(h, &p);
-    platform::InjectMouseMove(p.x, p.y);
-  }
-  static void Press(HWND h, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(h, &p);
-    platform::InjectMouseDown(p.x, p.y);
-  }
-  static void Release(HWND h, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(h, &p);
-    platform::InjectMouseUp(p.x, p.y);
-  }
+  static Form1& Shown() { return testsupport::Shown<Form1>(); }
 
   // The probe of a frame of a picture drawn at window x `left`.
   static void ExpectProbe(HWND h, int picture, int frame, int left) {

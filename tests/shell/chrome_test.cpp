@@ -21,9 +21,16 @@
 #include "shell/无边框窗体最大化.h"
 #include "shell/状态栏.h"
 #include "shell/皮肤加载.h"
+#include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
+
+using testsupport::ScreenOf;
+using testsupport::MoveTo;
+using testsupport::Press;
+using testsupport::Release;
+using testsupport::Click;
 
 using platform::LaunchRecord;
 
@@ -116,35 +123,7 @@ class ChromeTest : public testsupport::PlatformFixture {
       WriteProgramFile(std::string("zephskin/skin/") + kSkin[i].name, SkinBytes(i, middleWidth));
   }
 
-  Form1& Shown() {
-    Form1& f = forms::Get<Form1>();
-    f.Show();
-    platform::DoEvents();
-    return f;
-  }
-
-  static POINT ScreenOf(HWND h, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(h, &p);
-    return p;
-  }
-  static void MoveTo(HWND h, int x, int y) {
-    const POINT p = ScreenOf(h, x, y);
-    platform::InjectMouseMove(p.x, p.y);
-  }
-  static void Press(HWND h, int x, int y) {
-    const POINT p = ScreenOf(h, x, y);
-    platform::InjectMouseDown(p.x, p.y);
-  }
-  static void Release(HWND h, int x, int y) {
-    const POINT p = ScreenOf(h, x, y);
-    platform::InjectMouseUp(p.x, p.y);
-  }
-  static void Click(HWND h, int x, int y) {
-    MoveTo(h, x, y);
-    Press(h, x, y);
-    Release(h, x, y);
-  }
+  static Form1& Shown() { return testsupport::Shown<Form1>(); }
 
   static COLORREF At(HWND h, int x, int y) { return platform::WindowSurface(h)->Pixel(x, y); }
   static RECT WindowRect(const Form1& f) {

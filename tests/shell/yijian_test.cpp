@@ -12,6 +12,7 @@
 #include "platform/windows/windows.h"
 #include "shell/Form1.h"
 #include "shell/yijian.h"
+#include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -38,11 +39,7 @@ class YijianTest : public testsupport::PlatformFixture {
   }
   static COLORREF At(const yijian& book, int x, int y) { return platform::WindowSurface(book.hWnd())->Pixel(x, y); }
   static COLORREF PictureAt(const forms::Image& image, int x, int y) { return image.Picture()->Pixels()->Pixel(x, y); }
-  static POINT Screen(const yijian& book, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(book.hWnd(), &p);
-    return p;
-  }
+  static POINT Screen(const yijian& book, int x, int y) { return testsupport::ScreenOf(book.hWnd(), x, y); }
   std::string Title(const yijian& book) { return book.WebBrowser1.Document()->title(); }
 };
 

@@ -11,6 +11,7 @@
 #include "shell/Form1.h"
 #include "shell/tan.h"
 #include "shell/yijian.h"
+#include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -255,11 +256,7 @@ TEST_F(Form1Links, PressOnAnItemPlaysIt) {
   launcher->launches.clear();
 
   // Row 0 is the group, open since it was added; row 1 its item.
-  POINT p{100, 40};
-  ClientToScreen(list.hwnd(), &p);
-  platform::InjectMouseMove(p.x, p.y);
-  platform::InjectMouseDown(p.x, p.y);
-  platform::InjectMouseUp(p.x, p.y);
+  testsupport::Click(list.hwnd(), 100, 40);
   EXPECT_EQ(launcher->launches, kPlayerKills);
   EXPECT_TRUE(f.W3.Visible());
   EXPECT_EQ(f.W3.LocationURL(), Server().Url() + "/kolt/play.asp?id=7");

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/net/net.h"
+
 namespace testsupport {
 
 LocalServer::LocalServer(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -134,6 +136,14 @@ void LocalServer::Dispatch(const httplib::Request& req, httplib::Response& res) 
   }
   res.set_content(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
                   "application/octet-stream");
+}
+
+void UseTrickleLimits() {
+  platform::TransferLimits limits;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 1;
+  limits.readIntervalMs = 50;
+  platform::SetTransferLimits(limits);
 }
 
 }  // namespace testsupport

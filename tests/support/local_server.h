@@ -59,4 +59,8 @@ class LocalServer {
   void Dispatch(const httplib::Request& req, httplib::Response& res);
 };
 
+// Transfer limits under which a client gives up on a ServeTrickle path within about a
+// second: under 1024 bytes a second for one second is too slow, read every 50 ms.
+void UseTrickleLimits();
+
 }  // namespace testsupport

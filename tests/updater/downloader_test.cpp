@@ -237,11 +237,7 @@ TEST_F(DownloaderTest, AServerThatStallsDoesNotStopTheMessageLoop) {
 }
 
 TEST_F(DownloaderTest, AServerThatTricklesEndsTheDownload) {
-  platform::TransferLimits limits;
-  limits.lowSpeedBytesPerSecond = 1024;
-  limits.lowSpeedSeconds = 1;
-  limits.readIntervalMs = 50;
-  platform::SetTransferLimits(limits);
+  testsupport::UseTrickleLimits();
   Server().ServeTrickle("/pack.exe", 100000, 100);
   testsupport::Watchdog watchdog(std::chrono::seconds(15), [this] { Server().ReleaseGates(); });
   WriteProgramFile("out.bin", "previous");

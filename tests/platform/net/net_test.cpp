@@ -440,11 +440,7 @@ TEST_F(NetTest, AReadHandsBackPartOfABlockOrWaitsNoLongerThanTheInterval) {
 }
 
 TEST_F(NetTest, ATransferThatTricklesIsBroken) {
-  platform::TransferLimits limits;
-  limits.lowSpeedBytesPerSecond = 1024;
-  limits.lowSpeedSeconds = 1;
-  limits.readIntervalMs = 50;
-  platform::SetTransferLimits(limits);
+  testsupport::UseTrickleLimits();
   Server().ServeTrickle("/trickle", 1000000, 100);  // ten bytes a second
   testsupport::Watchdog watchdog(std::chrono::seconds(15), [this] { Server().ReleaseGates(); });
 

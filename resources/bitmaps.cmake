@@ -45,3 +45,26 @@ function(zeph_program_bitmaps program)
   add_library(resources_${lower} INTERFACE)
   target_link_libraries(resources_${lower} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,resources_${lower}_data>")
 endfunction()
+
+# zeph_program_icon(<Program> <id> <drawer.cpp>): the program's one icon, drawn at build time
+# as an .ico file by its drawer and embedded in the same table as the bitmaps, which tells
+# the two kinds apart by their bytes. Call after zeph_program_bitmaps.
+function(zeph_program_icon program id drawer)
+  set(embed "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embed.cmake")
+  string(TOLOWER "${program}" lower)
+  set(exe zeph_draw_${lower}_icon_${id})
+  add_executable(${exe} "${drawer}")
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
+  set(icon "${CMAKE_CURRENT_BINARY_DIR}/icon${id}.ico")
+  add_custom_command(OUTPUT "${icon}" COMMAND ${exe} "${icon}" DEPENDS ${exe}
+                     COMMENT "Drawing ${program} icon ${id}" VERBATIM)
+  set(manifestFile "${CMAKE_CURRENT_BINARY_DIR}/${lower}_icons.txt")
+  file(CONFIGURE OUTPUT "${manifestFile}" CONTENT "${id} ${icon}\n")
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${lower}_icons.cpp")
+  add_custom_command(OUTPUT "${generated}"
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DMANIFEST=${manifestFile} -DOUT=${generated}
+                             -P "${embed}"
+                     DEPENDS "${icon}" "${manifestFile}" "${embed}"
+                     COMMENT "Embedding the icons of ${program}" VERBATIM)
+  target_sources(resources_${lower}_data PRIVATE "${generated}")
+endfunction()

@@ -21,6 +21,7 @@
 #include "shell/无边框窗体最大化.h"
 #include "shell/状态栏.h"
 #include "shell/皮肤加载.h"
+#include "tests/shell/player_kills.h"
 #include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
@@ -32,12 +33,7 @@ using testsupport::Press;
 using testsupport::Release;
 using testsupport::Click;
 
-using platform::LaunchRecord;
-
-const std::vector<LaunchRecord> kPlayerKills = {{"cmd.exe /c taskkill /im BaiduP2PService.exe /f", 0},
-                                                {"cmd.exe /c taskkill /im QvodPlayer.exe /f", 0},
-                                                {"cmd.exe /c taskkill /im QvodTerminal.exe /f", 0},
-                                                {"cmd.exe /c taskkill /im bofangqi.exe /f", 0}};
+using shelltest::kPlayerKills;
 
 // The skin files in load order, with their frame width and frame count.
 struct SkinFile {

@@ -11,17 +11,13 @@
 #include "shell/Form1.h"
 #include "shell/tan.h"
 #include "shell/yijian.h"
+#include "tests/shell/player_kills.h"
 #include "tests/support/client_mouse.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
 
-using platform::LaunchRecord;
-
-const std::vector<LaunchRecord> kPlayerKills = {{"cmd.exe /c taskkill /im BaiduP2PService.exe /f", 0},
-                                                {"cmd.exe /c taskkill /im QvodPlayer.exe /f", 0},
-                                                {"cmd.exe /c taskkill /im QvodTerminal.exe /f", 0},
-                                                {"cmd.exe /c taskkill /im bofangqi.exe /f", 0}};
+using shelltest::kPlayerKills;
 
 const char* const kCatalogue =
     "<html><head><title>电影 目录</title></head><body>"

@@ -9,8 +9,30 @@
 # program, or a test, links that library; LoadResPicture(id) then finds its bitmaps.
 include_guard(GLOBAL)
 
-function(zeph_program_bitmaps program)
+# One drawer program <exe> built from <drawer>, run at build time to write <out>.
+function(zeph_drawn_picture exe drawer out comment)
+  add_executable(${exe} "${drawer}")
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
+  add_custom_command(OUTPUT "${out}" COMMAND ${exe} "${out}" DEPENDS ${exe} COMMENT "${comment}" VERBATIM)
+endfunction()
+
+# The table source that embeds <program>'s drawn <kind> (lines "id path" in <manifest>),
+# generated at build time from the <pictures> files; its path is left in <outVar>.
+function(zeph_embedded_pictures program kind manifest pictures outVar)
+  string(TOLOWER "${program}" lower)
   set(embed "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embed.cmake")
+  set(manifestFile "${CMAKE_CURRENT_BINARY_DIR}/${lower}_${kind}.txt")
+  file(CONFIGURE OUTPUT "${manifestFile}" CONTENT "${manifest}")
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${lower}_${kind}.cpp")
+  add_custom_command(OUTPUT "${generated}"
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DMANIFEST=${manifestFile} -DOUT=${generated}
+                             -P "${embed}"
+                     DEPENDS ${pictures} "${manifestFile}" "${embed}"
+                     COMMENT "Embedding the ${kind} of ${program}" VERBATIM)
+  set(${outVar} "${generated}" PARENT_SCOPE)
+endfunction()
+
+function(zeph_program_bitmaps program)
   string(TOLOWER "${program}" lower)
   file(GLOB drawers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/bitmap*.cpp")
   list(SORT drawers)
@@ -22,23 +44,12 @@ function(zeph_program_bitmaps program)
     if(NOT id MATCHES "^[0-9]+$")
       continue()
     endif()
-    set(exe zeph_draw_${lower}_${id})
-    add_executable(${exe} "${drawer}")
-    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
     set(out "${CMAKE_CURRENT_BINARY_DIR}/${id}.bmp")
-    add_custom_command(OUTPUT "${out}" COMMAND ${exe} "${out}" DEPENDS ${exe}
-                       COMMENT "Drawing ${program} bitmap ${id}" VERBATIM)
+    zeph_drawn_picture(zeph_draw_${lower}_${id} "${drawer}" "${out}" "Drawing ${program} bitmap ${id}")
     string(APPEND manifest "${id} ${out}\n")
     list(APPEND bitmaps "${out}")
   endforeach()
-  set(manifestFile "${CMAKE_CURRENT_BINARY_DIR}/${lower}_bitmaps.txt")
-  file(CONFIGURE OUTPUT "${manifestFile}" CONTENT "${manifest}")
-  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${lower}_bitmaps.cpp")
-  add_custom_command(OUTPUT "${generated}"
-                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DMANIFEST=${manifestFile} -DOUT=${generated}
-                             -P "${embed}"
-                     DEPENDS ${bitmaps} "${manifestFile}" "${embed}"
-                     COMMENT "Embedding the bitmaps of ${program}" VERBATIM)
+  zeph_embedded_pictures(${program} bitmaps "${manifest}" "${bitmaps}" generated)
   add_library(resources_${lower}_data STATIC "${generated}")
   target_link_libraries(resources_${lower}_data PUBLIC platform_pictures)
   # Nothing refers to the table by name: it registers itself, so keep its object whole.
@@ -50,21 +61,9 @@ endfunction()
 # as an .ico file by its drawer and embedded in the same table as the bitmaps, which tells
 # the two kinds apart by their bytes. Call after zeph_program_bitmaps.
 function(zeph_program_icon program id drawer)
-  set(embed "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embed.cmake")
   string(TOLOWER "${program}" lower)
-  set(exe zeph_draw_${lower}_icon_${id})
-  add_executable(${exe} "${drawer}")
-  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
   set(icon "${CMAKE_CURRENT_BINARY_DIR}/icon${id}.ico")
-  add_custom_command(OUTPUT "${icon}" COMMAND ${exe} "${icon}" DEPENDS ${exe}
-                     COMMENT "Drawing ${program} icon ${id}" VERBATIM)
-  set(manifestFile "${CMAKE_CURRENT_BINARY_DIR}/${lower}_icons.txt")
-  file(CONFIGURE OUTPUT "${manifestFile}" CONTENT "${id} ${icon}\n")
-  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${lower}_icons.cpp")
-  add_custom_command(OUTPUT "${generated}"
-                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DMANIFEST=${manifestFile} -DOUT=${generated}
-                             -P "${embed}"
-                     DEPENDS "${icon}" "${manifestFile}" "${embed}"
-                     COMMENT "Embedding the icons of ${program}" VERBATIM)
+  zeph_drawn_picture(zeph_draw_${lower}_icon_${id} "${drawer}" "${icon}" "Drawing ${program} icon ${id}")
+  zeph_embedded_pictures(${program} icons "${id} ${icon}\n" "${icon}" generated)
   target_sources(resources_${lower}_data PRIVATE "${generated}")
 endfunction()

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1040;
-constexpr int kRounds = 7, kIterations = 10;
+constexpr int kRounds = 30, kIterations = 5;
 constexpr double kTarget = 1.5;
 
 HDC backBuffer = nullptr;
@@ -32,16 +32,12 @@ LRESULT PaintProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 template <class F>
-double BestMillis(F&& run) {
-  double best = 1e300;
-  for (int r = 0; r < kRounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kIterations; ++i)
-      if (!run()) return -1;
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / kIterations);
-  }
-  return best;
+double Millis(F&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kIterations; ++i)
+    if (!run()) return -1;
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  return took.count() / kIterations;
 }
 
 }  // namespace
@@ -86,9 +82,15 @@ int main() {
     return 2;
   }
   double present = 1e300, plain = 1e300;
-  for (int pass = 0; pass < 3; ++pass) {
-    present = std::min(present, BestMillis(repaint));
-    plain = std::min(plain, BestMillis(upload));
+  // Alternate round by round, so that both see the same state of the machine and server.
+  for (int r = 0; r < kRounds; ++r) {
+    const double a = Millis(repaint), b = Millis(upload);
+    if (a < 0 || b < 0) {
+      std::fprintf(stderr, "present: the window cannot be drawn\n");
+      return 2;
+    }
+    present = std::min(present, a);
+    plain = std::min(plain, b);
   }
   const double ratio = present / plain;
   std::printf("present: full repaint of %dx%d reaching the X server: %.2f ms\n", kWidth, kHeight, present);

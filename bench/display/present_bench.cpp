@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1040;
-constexpr int kRounds = 30, kIterations = 5;
+constexpr int kRounds = 100, kIterations = 3;
 constexpr double kTarget = 1.5;
 
 HDC backBuffer = nullptr;

@@ -314,12 +314,22 @@ void Restack(Mirror& m) {
   }
 }
 
-// Composes into the memory the server shares and has the server take it from there.
+// Composes into the memory the server shares, a band at a time: the server copies one band
+// to the screen while the next is composed, so a large window costs about one pass, not two.
 void SendShared(Mirror& m) {
+  constexpr int kBandBytes = 1 << 20;
   ShmFrame& f = *m.shm;
-  if (!Compose(m)) return;
+  GdkWindow* window = gtk_widget_get_window(m.window);
+  const int height = f.Height();
+  const int band = std::max(1, kBandBytes / static_cast<int>(std::max<std::size_t>(f.Stride() * 4, 1)));
   f.LeaveOut(m.webs);
-  f.Put(gtk_widget_get_window(m.window), 0, f.Height());
+  cairo_surface_flush(m.frame);
+  for (int top = 0; top < height; top += band) {
+    const int bottom = std::min(height, top + band);
+    if (!ComposeWindow(m.hWnd, f.Pixels(), f.Width(), height, f.Stride(), PixelLayout::Xrgb, top, bottom)) break;
+    f.Put(window, top, bottom);
+  }
+  cairo_surface_mark_dirty(m.frame);
   f.Wait();
 }
 

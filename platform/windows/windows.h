@@ -1,6 +1,7 @@
 #pragma once
 // Windows, window procedures, messages, timers and mouse input, with the user32
 // vocabulary. Headless: a window is an object with a pixel surface; input is injected.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,8 +243,10 @@ enum class PixelLayout { Colorref, Xrgb };
 // The window as the screen shows it: its surface with its visible children drawn over it
 // (bottom of the z-order first), each clipped to its parent's client area and to its own
 // region. `pixels` holds height rows of `stride` pixels; the window's part that does not
-// fit is left out. False for no window.
-bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout);
+// fit is left out. Only rows [top, bottom) are written, so that a display can hand a band
+// to the server while it composes the next. False for no window.
+bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
+                   int top = 0, int bottom = INT_MAX);
 
 // What a window procedure sees of the windows module's state, for tests.
 struct WindowInfo {

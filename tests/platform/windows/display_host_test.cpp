@@ -62,15 +62,41 @@ TEST_F(Compose, XrgbSwapsRedAndBlueAndKeepsRowPadding) {
   EXPECT_EQ(px[3], 0xDEADBEEFu);  // the stride's spare pixel
 }
 
-TEST_F(Compose, XrgbOfAWideRowSwapsEveryPixel) {
-  // Wide enough for the several-at-once path and a remainder.
-  HWND top = Top(0, 0, 11, 1);
+TEST_F(Compose, XrgbOfAWideRowSwapsEveryPixelWhereverTheRowStarts) {
+  // Wide enough for the several-at-once path with a head and a tail around it, at every
+  // alignment of the target row.
+  constexpr int kWidth = 37;
+  HWND top = Top(0, 0, kWidth, 1);
   HDC dc = GetDC(top);
-  for (int x = 0; x < 11; ++x) SetPixel(dc, x, 0, RGB(x, 100 + x, 200 + x));
+  for (int x = 0; x < kWidth; ++x) SetPixel(dc, x, 0, RGB(x, 100 + x, 200 + x));
   ReleaseDC(top, dc);
-  const auto px = Composed(top, 11, 1, platform::PixelLayout::Xrgb);
-  for (int x = 0; x < 11; ++x)
-    EXPECT_EQ(px[static_cast<std::size_t>(x)], (static_cast<std::uint32_t>(x) << 16) | ((100u + x) << 8) | (200u + x)) << x;
+  for (std::size_t offset = 0; offset < 4; ++offset) {
+    std::vector<std::uint32_t> px(kWidth + 8, 0xDEADBEEF);
+    ASSERT_TRUE(platform::ComposeWindow(top, px.data() + offset, kWidth, 1, kWidth, platform::PixelLayout::Xrgb));
+    for (int x = 0; x < kWidth; ++x)
+      EXPECT_EQ(px[offset + static_cast<std::size_t>(x)], (static_cast<std::uint32_t>(x) << 16) | ((100u + x) << 8) | (200u + x))
+          << "offset " << offset << " x " << x;
+    EXPECT_EQ(px[offset + kWidth], 0xDEADBEEFu) << offset;
+    if (offset) {
+      EXPECT_EQ(px[offset - 1], 0xDEADBEEFu) << offset;
+    }
+  }
+}
+
+TEST_F(Compose, ABandWritesOnlyItsRowsChildrenIncluded) {
+  HWND top = Top(0, 0, 8, 10);
+  HWND child = Child(top, 2, 0, 4, 10);
+  Paint(top, RGB(255, 0, 0));
+  Paint(child, RGB(0, 255, 0));
+  std::vector<std::uint32_t> px(80, 0xDEADBEEF);
+  ASSERT_TRUE(platform::ComposeWindow(top, px.data(), 8, 10, 8, platform::PixelLayout::Colorref, 3, 6));
+  for (int y = 0; y < 10; ++y) {
+    const bool inBand = y >= 3 && y < 6;
+    EXPECT_EQ(px[static_cast<std::size_t>(y) * 8], inBand ? RGB(255, 0, 0) : 0xDEADBEEFu) << y;
+    EXPECT_EQ(px[static_cast<std::size_t>(y) * 8 + 3], inBand ? RGB(0, 255, 0) : 0xDEADBEEFu) << y;
+  }
+  // A band past the end writes nothing and is no failure.
+  EXPECT_TRUE(platform::ComposeWindow(top, px.data(), 8, 10, 8, platform::PixelLayout::Colorref, 10, 20));
 }
 
 TEST_F(Compose, AChildsRegionClipsItAndATargetSmallerThanTheWindowTakesWhatFits) {

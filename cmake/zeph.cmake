@@ -19,7 +19,19 @@ function(zeph_test name)
 endfunction()
 
 # zeph_link_display(program): the program shows its windows on a display when there is
-# one. The display backend registers itself when it is linked, so it goes in whole.
+# one. It carries the loader, which registers itself when linked (so it goes in whole), and
+# every module the display backend calls back into, whole as well and exported, since the
+# backend is opened at run time and finds them in the program.
 function(zeph_link_display program)
-  target_link_libraries(${program} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,platform_display>")
+  target_link_libraries(${program} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,platform_display_loader>"
+                                           ${ZEPH_DISPLAY_HOST_LIBRARIES})
+  set(whole)
+  foreach(lib IN LISTS ZEPH_DISPLAY_HOST_LIBRARIES)
+    list(APPEND whole $<TARGET_FILE:${lib}>)
+  endforeach()
+  # As linker options, ahead of the libraries: the same archives then come again in their
+  # usual place, where nothing is left to take from them.
+  target_link_options(${program} PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
+  add_dependencies(${program} zephdisplay ${ZEPH_DISPLAY_HOST_LIBRARIES})
 endfunction()

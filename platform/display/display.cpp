@@ -73,19 +73,11 @@ void TakeScreen() {
   SetTaskbar(!IsRectEmpty(bar), bar);
 }
 
-void StartForProgram() { Start(); }
-
-// The programs link this library whole: its start joins the forms runtime here.
-[[maybe_unused]] const bool registered = (forms::RegisterDisplayStarter(&StartForProgram), true);
-
 }  // namespace
 
 bool Start() {
   if (running) return true;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool hasX = x11 && *x11, hasWayland = wayland && *wayland;
-  if (!hasX && !hasWayland) return false;
+  if (!DisplayNamed()) return false;
   // Wayland lets no program place its own windows; XWayland does.
   setenv("GDK_BACKEND", "x11", 1);
   if (!gtk_init_check(nullptr, nullptr)) return false;
@@ -134,3 +126,5 @@ bool UploadAndSync(HWND hWnd, const std::uint32_t* pixels, int width, int height
 }
 
 }  // namespace platform::display
+
+extern "C" __attribute__((visibility("default"))) bool zeph_display_start() { return platform::display::Start(); }

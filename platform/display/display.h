@@ -3,15 +3,24 @@
 // web views through WebKitGTK, and runs the programs' loop in GTK's. The windows, gdi and
 // forms modules stay the one source of truth; this backend only mirrors and feeds them.
 //
-// The programs link it; forms::RunProgram starts it, and it takes the display when
-// DISPLAY or WAYLAND_DISPLAY is set (on Wayland through XWayland: the programs place their
-// own windows). Without a display, nothing here runs and everything stays headless.
+// The programs load it as a module when a display is named (loader.cpp) and start it
+// before the start-up form loads; it takes the display when DISPLAY or WAYLAND_DISPLAY is
+// set (on Wayland through XWayland: the programs place their own windows). Without a
+// display, nothing here runs and everything stays headless.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/base/types.h"
 
 namespace platform::display {
+
+// Whether the environment names a display to take.
+inline bool DisplayNamed() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
 
 // Opens the display and installs the backend. False (and headless) when there is no
 // display or it cannot be opened.
@@ -31,3 +40,6 @@ bool WaitUntilShown(HWND hWnd, int timeoutMs);
 bool UploadAndSync(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride);
 
 }  // namespace platform::display
+
+// What the loader looks up in the module: Start, under a name that is not mangled.
+extern "C" bool zeph_display_start();

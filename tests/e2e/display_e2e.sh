@@ -107,22 +107,36 @@ play_case() {
     if ((WIDTH <= 48 && HEIGHT <= 48)); then icon=$id; break; fi
   done
   [ -n "$icon" ] || fail "no tray icon"
+  local iconX=$X iconY=$Y iconW=$WIDTH iconH=$HEIGHT
+  # A left click on the icon hides the main window, and another brings it back.
+  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2)) click 1
+  local end=$((SECONDS + 10))
+  while visible_window "影视盒子" >/dev/null 2>&1; do
+    ((SECONDS < end)) || fail "the main window did not hide on a click on the tray icon"
+    sleep 0.2
+  done
+  shot 03-hidden
+  # The pointer is still on the icon (a move there with --sync would wait for a motion).
+  xdotool click 1
+  wait_for 10 "main window back" visible_window "影视盒子"
+  sleep 1
+  shot 04-restored
   # The menu is the window of the program that was not there before the click.
   local before
   before=$(xdotool search --onlyvisible --classname zephplayer | sort)
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  xdotool click 3
   local menu=""
   find_menu() {
     menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
     [ -n "$menu" ]
   }
-  local end=$((SECONDS + 10))
+  end=$((SECONDS + 10))
   until find_menu; do
     ((SECONDS < end)) || fail "no tray menu"
     sleep 0.2
   done
   sleep 0.5
-  shot 03-tray-menu
+  shot 05-tray-menu
   # "退出程序" heads the menu.
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
@@ -135,7 +149,7 @@ play_case() {
   done
   wait "$program" || status=$?
   ((status == 0)) || fail "zephplayer exited with status $status"
-  shot 04-after-exit
+  shot 06-after-exit
   local list=$out/program/zephskin/zephplaylist.xml
   [ -f "$list" ] || fail "no saved play list"
   grep -qF '<Class Name="热门电影"/>' "$list" || fail "the harvested group is not in the saved play list"

@@ -73,6 +73,18 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port of 12
 pids+=($!)
 wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
 
+# ended PID NAME AFTER: waits at most 20 s for the program to end, and fails unless it
+# ended well.
+ended() {
+  local pid=$1 name=$2 after=$3 status=0 end=$((SECONDS + 20))
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < end)) || fail "$name still running after $after"
+    sleep 0.2
+  done
+  wait "$pid" || status=$?
+  ((status == 0)) || fail "$name exited with status $status"
+}
+
 requested() { grep -qF "GET $1 " "$out/portal.log"; }
 visible_window() { xdotool search --onlyvisible --name "$1"; }
 
@@ -141,14 +153,7 @@ play_case() {
   eval "$(xdotool getwindowgeometry --shell "$menu")"
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
 
-  local status=0
-  end=$((SECONDS + 20))
-  while kill -0 "$program" 2>/dev/null; do
-    ((SECONDS < end)) || fail "zephplayer still running after the exit"
-    sleep 0.2
-  done
-  wait "$program" || status=$?
-  ((status == 0)) || fail "zephplayer exited with status $status"
+  ended "$program" zephplayer "the exit"
   shot 06-after-exit
   local list=$out/program/zephskin/zephplaylist.xml
   [ -f "$list" ] || fail "no saved play list"
@@ -172,13 +177,7 @@ update_case() {
   # "N" answers No, as the platform's message box takes its buttons' access keys.
   xdotool windowfocus --sync "$dialog"
   xdotool key n
-  local status=0 end=$((SECONDS + 20))
-  while kill -0 "$program" 2>/dev/null; do
-    ((SECONDS < end)) || fail "Update still running after the answer"
-    sleep 0.2
-  done
-  wait "$program" || status=$?
-  ((status == 0)) || fail "Update exited with status $status"
+  ended "$program" Update "the answer"
   shot 02-answered
   requested /kolt/app/update.txt || fail "Update never asked for the version"
   if grep -qF "GET /down/" "$out/portal.log"; then fail "the package was fetched though the offer was declined"; fi

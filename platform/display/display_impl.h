@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/base/types.h"
+#include "platform/gdi/gdi.h"
 // clang-format off
 #include <gtk/gtk.h>
 // clang-format on
@@ -48,6 +50,8 @@ GtkWindow* ForegroundGtkWindow();
 void AddWebWidget(HWND window, GtkWidget* widget);
 void RemoveWebWidget(HWND window);
 bool DrawNow(HWND hWnd);
+// A new pixbuf of the image; alpha holds one value a pixel, row by row (opaque where short).
+GdkPixbuf* PixbufOf(const Surface& image, const std::vector<std::uint8_t>& alpha);
 bool IsMapped(HWND hWnd);
 bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, std::size_t stride);
 void ReleaseWindows();

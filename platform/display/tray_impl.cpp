@@ -48,23 +48,7 @@ std::string Text(const char (&field)[N]) {
 
 GdkPixbuf* PixbufOf(HICON icon) {
   const IconImage* image = GetIconImage(icon);
-  if (!image || !image->pixels) return nullptr;
-  const Surface& s = *image->pixels;
-  GdkPixbuf* pix = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, s.Width(), s.Height());
-  guchar* data = gdk_pixbuf_get_pixels(pix);
-  const int stride = gdk_pixbuf_get_rowstride(pix);
-  for (int y = 0; y < s.Height(); ++y) {
-    guchar* out = data + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < s.Width(); ++x) {
-      const COLORREF c = s.Pixel(x, y);
-      const std::size_t i = static_cast<std::size_t>(y) * s.Width() + x;
-      out[4 * x] = GetRValue(c);
-      out[4 * x + 1] = GetGValue(c);
-      out[4 * x + 2] = GetBValue(c);
-      out[4 * x + 3] = i < image->alpha.size() ? image->alpha[i] : 255;
-    }
-  }
-  return pix;
+  return image && image->pixels ? impl::PixbufOf(*image->pixels, image->alpha) : nullptr;
 }
 
 void Send(const Icon* icon, UINT mouseMessage) { InjectTrayMouse(icon->hWnd, icon->uID, mouseMessage); }

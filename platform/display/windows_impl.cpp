@@ -67,19 +67,7 @@ const char* CursorName(int shape) {
 }
 
 GdkCursor* ImageCursor(GdkDisplay* display, const Surface& image) {
-  GdkPixbuf* pix = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.Width(), image.Height());
-  guchar* data = gdk_pixbuf_get_pixels(pix);
-  const int stride = gdk_pixbuf_get_rowstride(pix);
-  for (int y = 0; y < image.Height(); ++y) {
-    guchar* out = data + static_cast<std::size_t>(y) * stride;
-    for (int x = 0; x < image.Width(); ++x) {
-      const COLORREF c = image.Pixel(x, y);
-      out[4 * x] = GetRValue(c);
-      out[4 * x + 1] = GetGValue(c);
-      out[4 * x + 2] = GetBValue(c);
-      out[4 * x + 3] = 255;
-    }
-  }
+  GdkPixbuf* pix = PixbufOf(image, {});
   // An icon used as a cursor points with its centre.
   GdkCursor* cursor = gdk_cursor_new_from_pixbuf(display, pix, image.Width() / 2, image.Height() / 2);
   g_object_unref(pix);
@@ -433,6 +421,24 @@ void AfterPointer(HWND hWnd) {
 }
 
 }  // namespace
+
+GdkPixbuf* PixbufOf(const Surface& image, const std::vector<std::uint8_t>& alpha) {
+  GdkPixbuf* pix = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.Width(), image.Height());
+  guchar* data = gdk_pixbuf_get_pixels(pix);
+  const int stride = gdk_pixbuf_get_rowstride(pix);
+  for (int y = 0; y < image.Height(); ++y) {
+    guchar* out = data + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < image.Width(); ++x) {
+      const COLORREF c = image.Pixel(x, y);
+      const std::size_t i = static_cast<std::size_t>(y) * image.Width() + x;
+      out[4 * x] = GetRValue(c);
+      out[4 * x + 1] = GetGValue(c);
+      out[4 * x + 2] = GetBValue(c);
+      out[4 * x + 3] = i < alpha.size() ? alpha[i] : 255;
+    }
+  }
+  return pix;
+}
 
 void SyncWindows() {
   State& s = S();

@@ -1,0 +1,96 @@
+# Helpers of the end-to-end cases, sourced by display_e2e.sh after it set case_name,
+# build, source and server_url. A case calls them from its run_case.
+
+out=$build/e2e/$case_name
+port=${server_url##*:}
+port=${port%%/*}
+pids=()
+cleanup() {
+  # Only what this script started, newest first.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  shot "failure" || true
+  for log in "$out"/*.log; do echo "--- $log" >&2; tail -n 20 "$log" >&2; done
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: polls every 0.2 s.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < end)) || fail "no $what within ${seconds}s"
+    sleep 0.2
+  done
+}
+
+shot() { import -display "$DISPLAY" -window root "$out/$1.png"; }
+
+# e2e_start: a fresh output folder with copies of the program folder and the portal (a run
+# changes nothing in the build), a virtual X server on a free display, and the demo portal
+# on the programs' built-in port.
+e2e_start() {
+  rm -rf "$out"
+  mkdir -p "$out"
+  cp -r "$build/bin" "$out/program"
+  rm -f "$out/program/zephskin/zephplaylist.xml" "$out/program/update.ini"
+  cp -r "$source/demo/portal" "$out/portal"
+  sed -i "s#^url=.*#url=http://127.0.0.1:$port\r#" "$out/portal/kolt/app/wen.txt"
+
+  # The X server picks a free display and tells its number.
+  exec 3>"$out/display"
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1366x768}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  wait_for 10 "X server" test -s "$out/display"
+  export DISPLAY=:$(head -n1 "$out/display")
+  unset WAYLAND_DISPLAY
+
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port of 127.0.0.1 is taken"; fi
+  "$build/demo/demo_server" "$out/portal" "$port" >"$out/portal.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
+}
+
+# ended PID NAME AFTER: waits at most 20 s for the program to end, and fails unless it
+# ended well.
+ended() {
+  local pid=$1 name=$2 after=$3 status=0 end=$((SECONDS + 20))
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < end)) || fail "$name still running after $after"
+    sleep 0.2
+  done
+  wait "$pid" || status=$?
+  ((status == 0)) || fail "$name exited with status $status"
+}
+
+requested() { grep -qF "GET $1 " "$out/portal.log"; }
+visible_window() { xdotool search --onlyvisible --name "$1"; }
+
+# start_tray: a standalone tray at the screen's top right.
+start_tray() {
+  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+    --transparent false --expand false >"$out/trayer.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 "tray" xdotool search --onlyvisible --class trayer
+}
+
+# find_tray_icon CLASSNAME: sets iconX, iconY, iconW and iconH to the program's small
+# window inside the tray, or fails.
+find_tray_icon() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname "$1"); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if ((WIDTH <= 48 && HEIGHT <= 48)); then
+      iconX=$X iconY=$Y iconW=$WIDTH iconH=$HEIGHT
+      return 0
+    fi
+  done
+  fail "no tray icon"
+}

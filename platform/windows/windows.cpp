@@ -74,9 +74,8 @@ bool IsAncestorOrSelf(HWND candidate, HWND of) {
   return false;
 }
 
-RECT WorkArea(const Window& w) {
+RECT ScreenWorkArea() {
   State& s = S();
-  if (Window* p = Find(w.parent)) return RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
   RECT work{0, 0, s.screenW, s.screenH};
   Window* bar = Find(s.taskbar);
   if (!bar) return work;
@@ -90,6 +89,11 @@ RECT WorkArea(const Window& w) {
     else work.right = std::min<LONG>(work.right, b.left);
   }
   return work;
+}
+
+RECT WorkArea(const Window& w) {
+  if (Window* p = Find(w.parent)) return RECT{0, 0, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top};
+  return ScreenWorkArea();
 }
 
 void Maximize(HWND hWnd) {
@@ -564,6 +568,12 @@ int GetSystemMetrics(int index) {
 }
 
 UINT GetDoubleClickTime() { return 500; }
+
+BOOL SystemParametersInfoA(UINT uiAction, UINT, void* pvParam, UINT) {
+  if (uiAction != SPI_GETWORKAREA || !pvParam) return FALSE;
+  *static_cast<RECT*>(pvParam) = ScreenWorkArea();
+  return TRUE;
+}
 
 namespace platform {
 

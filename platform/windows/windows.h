@@ -163,6 +163,10 @@ inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXDOUBLECLK = 36;
 inline constexpr int SM_CYDOUBLECLK = 37;
 UINT GetDoubleClickTime();
+// SPI_GETWORKAREA: pvParam points to a RECT that receives the part of the screen the
+// desktop leaves to windows (the screen less the taskbar), in screen pixels.
+BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 namespace platform {
 

@@ -60,6 +60,25 @@ TEST_F(Maximise, ByDefaultFillsTheWorkAreaAboveTheTaskbar) {
   EXPECT_EQ(sizes.back().lParam, MAKELPARAM(1920, 1040));
 }
 
+TEST_F(Maximise, TheWorkAreaIsTheScreenLessTheTaskbarOnWhicheverEdge) {
+  struct Case {
+    RECT bar;
+    RECT work;
+  };
+  for (const Case& c : {Case{{0, 1040, 1920, 1080}, {0, 0, 1920, 1040}}, Case{{0, 0, 1920, 30}, {0, 30, 1920, 1080}},
+                        Case{{0, 0, 60, 1080}, {60, 0, 1920, 1080}}, Case{{1860, 0, 1920, 1080}, {0, 0, 1860, 1080}}}) {
+    platform::SetTaskbar(true, c.bar);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work, c.work);
+  }
+  platform::SetTaskbar(false);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work, (RECT{0, 0, 1920, 1080}));
+  EXPECT_FALSE(SystemParametersInfoA(SPI_GETWORKAREA, 0, nullptr, 0));
+}
+
 TEST_F(Maximise, TheChainsAnswerPlacesTheWindowAndRestorePutsItBack) {
   Hook(POINT{1920, 1000}, POINT{0, 0});
   SendMessageA(hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);

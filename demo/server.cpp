@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_server: cannot serve %s\n", root.c_str());
     return 1;
   }
+  // Files under /attach/ are offered for saving, as a server sends a file to download.
+  server.set_file_request_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/attach/", 0) == 0) res.set_header("Content-Disposition", "attachment");
+  });
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     std::printf("demo_server: %s %s -> %d\n", req.method.c_str(), req.target.c_str(), res.status);
     std::fflush(stdout);

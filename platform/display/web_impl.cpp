@@ -2,7 +2,9 @@
 // load events are handed to the view, which raises the same events as without a display.
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/base/text.h"
 #include "platform/display/display_impl.h"
 #include "platform/web/url.h"
 #include "platform/web/web_browser.h"
@@ -20,10 +22,40 @@ bool Reachable(const std::string& address) {
   return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about";
 }
 
+bool IsAttachment(WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (!disposition) return false;
+  const std::string_view value = disposition;
+  return EqualsNoCase(TrimAscii(value.substr(0, value.find(';')), kSpaceTabCrLf), "attachment");
+}
+
+// Nothing a page offers is ever saved: a download is cancelled as it starts, and again
+// (handled, so the engine picks no file) if it still asks for a destination. No file in
+// the download folder is created, replaced or removed.
+gboolean OnDecideDestination(WebKitDownload* download, gchar*, gpointer) {
+  webkit_download_cancel(download);
+  return TRUE;
+}
+
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
+  webkit_download_cancel(download);
+}
+
+void RefuseDownloads(WebKitWebContext* context) {
+  static WebKitWebContext* refused = nullptr;
+  if (refused == context) return;
+  refused = context;
+  g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+}
+
 class WebKitView final : public WebEngineView {
  public:
   WebKitView(WebBrowser& browser, HWND window) : browser_(browser), window_(window) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    RefuseDownloads(webkit_web_view_get_context(view_));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecide), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -48,7 +80,16 @@ class WebKitView final : public WebEngineView {
   static gboolean OnDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                            gpointer self) {
     auto* v = static_cast<WebKitView*>(self);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      // The engine's default downloads what it cannot show; a view here shows or drops.
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (webkit_response_policy_decision_is_mime_type_supported(response) && !IsAttachment(response)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));

@@ -152,14 +152,10 @@ void Form1::Offer(const std::string& txtPath, const std::string& remoteVersion) 
 bool Form1::InstallPackage(const std::string& packageName) {
   Label2.Caption("正在下载更新文件...安装包：" + packageName);
   const std::string packagePath = ProgramFile(packageName);
-  bool downloaded = IsPlainPackageName(packageName) &&
-                    m_DownFile->DownLoadFile(platform::ServerUrl() + "/down/" + PercentEncode(packageName),
-                                             packagePath, false, true);
-  if (downloaded && !IsSuccessStatus(m_DownFile->LastStatus())) {
-    // The server's error page is no package.
-    std::remove(packagePath.c_str());
-    downloaded = false;
-  }
+  // The downloader saves only a success: an error page never replaces the file of that name.
+  const bool downloaded =
+      IsPlainPackageName(packageName) &&
+      m_DownFile->DownLoadFile(platform::ServerUrl() + "/down/" + PercentEncode(packageName), packagePath, false, true);
   if (!downloaded) {
     if (!exiting_) forms::MsgBox(kNetworkFailure, forms::vbExclamation, kNetworkFailureTitle);
     return false;

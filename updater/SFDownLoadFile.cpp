@@ -74,7 +74,9 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
 
   const std::optional<std::string> status = QueryHeader(request.get(), HTTP_QUERY_STATUS_CODE);
   lastStatus_ = status ? ParseStatusCode(*status) : 0;
-  if (lastStatus_ == 0 || lastStatus_ == 404) return false;
+  // An error page is no file: whatever the status, only a success is saved, and an existing
+  // file of that name stays as it was.
+  if (!IsSuccessStatus(lastStatus_)) return false;
 
   const std::optional<std::string> lengthText = QueryHeader(request.get(), HTTP_QUERY_CONTENT_LENGTH);
   const std::optional<std::int32_t> total = lengthText ? ParseContentLength(*lengthText) : std::nullopt;

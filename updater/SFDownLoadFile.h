@@ -18,7 +18,8 @@ class SFDownLoadFile {
   std::function<void(std::int32_t dwRecivedLen)> Loading;
   std::function<void()> Complete;
 
-  // True only when the whole announced body arrived and is in strSaveFile. The body goes
+  // True only when the server answered with a success (2xx) and the whole announced body
+  // arrived and is in strSaveFile; an error page is never saved. The body goes
   // to a scratch file beside it first, so a failed transfer leaves strSaveFile as it was.
   // Linux keeps no hidden attribute: bHidden is accepted for the callers' sake. A body
   // announced longer than maxLength is refused before anything is written.

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/base/arith.h"
+#include "platform/base/files.h"
+#include "platform/base/text.h"
 
 namespace Update {
 namespace {
@@ -101,6 +103,20 @@ bool StartsOrEndsWithBlank(std::string_view name) {
   return false;
 }
 
+// What the program folder ships and what the programs write there. A program is started
+// by its name without regard to case, with or without ".exe", so a name is compared so.
+constexpr std::string_view kOwnNames[] = {"zephplayer", "update",     "zephdisplay.so", "zephskin",        "zeph.ini",
+                                          "update.ini", "update.txt", "config.ini",     "zephplaylist.xml"};
+
+bool NamesOwnFile(std::string_view name) {
+  std::string lower = platform::LCase(name);
+  if (lower.ends_with(".exe")) lower.resize(lower.size() - 4);
+  for (std::string_view own : kOwnNames) {
+    if (lower == own) return true;
+  }
+  return platform::IsScratchFileName(name) || platform::IsEarlierScratchFileName(name);
+}
+
 }  // namespace
 
 // The name is checked, fetched, saved and started as the same bytes, so anything a later
@@ -115,7 +131,8 @@ bool IsPlainPackageName(std::string_view name) {
     // U+0080 to U+009F
     if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0) return false;
   }
-  return true;
+  // The package is saved over the file of its name and started: never one of the programs' own.
+  return !NamesOwnFile(name);
 }
 
 std::string PercentEncode(std::string_view text) {

@@ -23,7 +23,8 @@ platform::Date AddDays(const platform::Date& d, int n);
 // Days of a deferral for a draw 0 <= r < 1: 1 to 15, the ends half as likely as the rest.
 int DeferralDays(float r);
 
-// A package name is fetched only when it is a plain file name of the program folder.
+// A package name is fetched only when it is a plain file name of the program folder that
+// names none of the files and folders the programs ship or write there.
 bool IsPlainPackageName(std::string_view name);
 
 // Every byte but the unreserved ones of an address, as %XX.

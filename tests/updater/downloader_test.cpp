@@ -82,6 +82,10 @@ TEST_F(DownloaderTest, FailuresLeaveTheTargetAsItWas) {
   const std::string body = Body(20000);
   const std::vector<Case> cases = {
       {"404", [](auto& s) { s.ServeStatus("/x", 404, "not here"); }, {"Complete"}, 404},
+      // An error page with a body is no file either, whatever its status.
+      {"500", [](auto& s) { s.ServeStatus("/x", 500, "server trouble"); }, {"Complete"}, 500},
+      {"403", [](auto& s) { s.ServeStatus("/x", 403, "forbidden"); }, {"Complete"}, 403},
+      {"300", [](auto& s) { s.ServeStatus("/x", 300, "choose"); }, {"Complete"}, 300},
       {"empty body", [](auto& s) { s.ServeStatus("/x", 200, ""); }, {"Complete"}, 200},
       {"no length", [&](auto& s) { s.ServeWithoutLength("/x", body); }, {"Complete"}, 200},
       {"cut midway", [&](auto& s) { s.ServeCut("/x", 20000, body.substr(0, 9000)); },
@@ -114,13 +118,6 @@ TEST_F(DownloaderTest, FailuresLeaveTheTargetAsItWas) {
     EXPECT_FALSE(Fetch("/x", false));
     EXPECT_TRUE(events.empty());
   }
-}
-
-TEST_F(DownloaderTest, ErrorStatusWithBodyIsSavedAndReported) {
-  Server().ServeStatus("/x", 500, "server trouble");
-  EXPECT_TRUE(Fetch("/x"));
-  EXPECT_EQ(d.LastStatus(), 500);
-  EXPECT_EQ(ReadProgramFile("out.bin"), "server trouble");
 }
 
 TEST_F(DownloaderTest, UnreachableServerAndMissingFolder) {

@@ -113,6 +113,24 @@ TEST(UpdateRules, PackageNameMustBePlainFileName) {
       {"setup\u0085.exe", false},
       {std::string(255, 'a'), true},
       {std::string(256, 'a'), false},
+      // Nor a name of the programs' own files and folders, in any case, with or without ".exe".
+      {"zephplayer", false},
+      {"ZEPHPLAYER.exe", false},
+      {"Update", false},
+      {"update.exe", false},
+      {"zephdisplay.so", false},
+      {"update.ini", false},
+      {"Update.txt", false},
+      {"zeph.ini", false},
+      {"config.INI", false},
+      {"zephskin", false},
+      {"zephplaylist.xml", false},
+      {".zeph-scratch.12.3.setup.exe", false},
+      {".download-12-3", false},
+      {"zephplayer2", true},
+      {"update.exe.exe", true},
+      {"setup-update.exe", true},
+      {"zeph.ini.bak", true},
   };
   for (const auto& c : cases) EXPECT_EQ(Update::IsPlainPackageName(c.name), c.ok) << '"' << c.name << '"';
 }

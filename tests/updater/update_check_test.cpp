@@ -248,6 +248,59 @@ TEST_F(UpdateCheckTest, FailedPackageDownloadLeavesNoTrace) {
   }
 }
 
+// A package named after a file or folder of the programs would replace it and be started in
+// its stead: refused like a bad name, and every file of the folder stays byte for byte.
+TEST_F(UpdateCheckTest, PackageNamingTheProgramsOwnFilesIsNeverFetched) {
+  const std::vector<std::pair<std::string, std::string>> own = {{"zephplayer", "main program"},
+                                                                {"Update", "updater"},
+                                                                {"zephdisplay.so", "display"},
+                                                                {"zeph.ini", "[zeph]\r\n"},
+                                                                {"zephskin\\Config.ini", "[CONFIG]\r\n"}};
+  const char* const names[] = {"zephplayer",     "ZephPlayer", "zephplayer.exe",  "Update",   "update.EXE",
+                               "zephdisplay.so", "update.ini", "update.txt",      "zeph.ini", "Config.ini",
+                               "zephskin",       "ZEPHSKIN",   "zephplaylist.xml"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Fresh();
+    for (const auto& [file, bytes] : own) WriteProgramFile(file, bytes);
+    PublishDescription(std::string("[BaseInfo]\r\nVersion=2.0\r\nUpdatePack=") + name + "\r\n");
+    PublishPackage(name, "MZ package");
+    const std::string ini = "[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2026/12/1\r\nRecordUpdateDate=1\r\n";
+    WriteIni(ini);
+    forms::ScriptMsgBoxAnswers({forms::vbYes});
+
+    RunUpdater();
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{kOfferText, kFailureText}));
+    EXPECT_FALSE(ServerAskedFor("/down/"));
+    EXPECT_EQ(Commands(), std::vector<std::string>{"0 cmd.exe /c taskkill /im razovazazuvi.exe /f"});
+    EXPECT_EQ(IniBytes(), ini);
+    for (const auto& [file, bytes] : own) EXPECT_EQ(ReadProgramFile(file), bytes) << file;
+    EXPECT_FALSE(fs::exists(ProgramPath("update.txt")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(programFolder), fs::directory_iterator()), 6);
+  }
+}
+
+// An error page answered for the package leaves a file of that name as it was.
+TEST_F(UpdateCheckTest, ErrorStatusLeavesAnExistingPackageFileAsItWas) {
+  for (const int status : {500, 403, 302}) {
+    SCOPED_TRACE(status);
+    Fresh();
+    WriteProgramFile(kPackage, "MZ the installed one");
+    PublishDescription(kDescription);
+    Server().ServeStatus("/down/setup.exe", status, "<h1>error</h1>");
+    WriteIni("[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2026/12/1\r\nRecordUpdateDate=1\r\n");
+    const std::string ini = IniBytes();
+    forms::ScriptMsgBoxAnswers({forms::vbYes});
+
+    RunUpdater();
+    EXPECT_TRUE(ServerAskedFor("/down/setup.exe"));
+    EXPECT_EQ(Prompts(), (std::vector<std::string>{kOfferText, kFailureText}));
+    EXPECT_EQ(Commands(), std::vector<std::string>{"0 cmd.exe /c taskkill /im razovazazuvi.exe /f"});
+    EXPECT_EQ(ReadProgramFile(kPackage), "MZ the installed one");
+    EXPECT_EQ(IniBytes(), ini);
+  }
+}
+
 TEST_F(UpdateCheckTest, PackageThatCannotStartIsNotRecorded) {
   PublishDescription(kDescription);
   PublishPackage(kPackage, Body(100));

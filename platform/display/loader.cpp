@@ -1,10 +1,12 @@
 // Opens the display backend when a display is named. The backend is a module in the
 // program folder, so GTK and WebKit are mapped only by a run that shows windows.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/base/files.h"
 #include "platform/base/program_folder.h"
 #include "platform/display/display.h"
 #include "platform/forms/runtime.h"
@@ -17,6 +19,13 @@ constexpr const char* kModule = "zephdisplay.so";
 void LoadAndStart() {
   if (!DisplayNamed()) return;
   const std::string path = ProgramFolder() + "/" + kModule;
+  // The loader would block for good on a FIFO of that name: only a regular file is loaded.
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) {
+    std::fprintf(stderr, "display: cannot load %s (no regular file); running without a display\n", path.c_str());
+    return;
+  }
+  ::close(fd);
   // Never closed: GTK and its threads stay for the whole run.
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {

@@ -25,7 +25,7 @@ fail() {
 run() {
   local name=$1
   shift
-  env -u DISPLAY "$@" LD_DEBUG=libs timeout 60 "$out/program/Update" >"$out/$name.log" 2>&1 ||
+  env -u DISPLAY "$@" LD_DEBUG=libs timeout "${limit:-60}" "$out/program/Update" >"$out/$name.log" 2>&1 ||
     fail "Update did not end well ($name)"
 }
 maps() { grep -q "calling init: .*/$2" "$out/$1.log"; }
@@ -44,4 +44,10 @@ grep -q "^display: cannot open the display" "$out/unopened.log" || fail "no word
 rm "$out/program/zephdisplay.so"
 run missing DISPLAY=:65000
 grep -q "^display: cannot load .*zephdisplay.so" "$out/missing.log" || fail "no word on the missing module"
+
+# A FIFO in the module's place is no module: the run goes on without a display at once.
+mkfifo "$out/program/zephdisplay.so"
+limit=20 run fifo DISPLAY=:65000
+grep -q "^display: cannot load .*zephdisplay.so" "$out/fifo.log" || fail "no word on the FIFO in the module's place"
+! maps fifo libgtk-3.so || fail "a FIFO in the module's place mapped GTK"
 echo "display loader: all cases passed"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cctype>
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 
@@ -26,7 +27,7 @@ struct Registry {
   WebEngineFactory engines = nullptr;
   std::uint64_t lastId = 0;
   std::unordered_map<std::uint64_t, WebBrowser*> views;
-  std::vector<std::string> openedWindows;
+  std::deque<std::string> openedWindows;  // the last kNewWindowsKept
   std::chrono::milliseconds framesTimeout = kDefaultFramesTimeout;
 };
 
@@ -42,6 +43,14 @@ Registry& State() {
   return *registry;
 }
 
+// Headless nothing is shown; the address is kept for a look, and only the last few, so a
+// page that asks again and again costs nothing that grows.
+void RecordNewWindow(const std::string& address) {
+  auto& kept = State().openedWindows;
+  if (kept.size() == kNewWindowsKept) kept.pop_front();
+  kept.push_back(address);
+}
+
 // A local path becomes a file URL; anything else is an address already.
 std::string Address(const std::string& url) {
   if (!url.empty() && (url.front() == '/' || url.front() == '\\')) return FileUrlFromPath(url);
@@ -55,6 +64,12 @@ Source SourceOf(const std::string& address) {
   if (scheme == "http" || scheme == "https") return Source::Http;
   if (scheme == "file" && PathFromFileUrl(address)) return Source::File;
   return Source::None;
+}
+
+// A page from the web never reaches into the local disk: its file: frames and links are
+// refused before anything is raised for them, as the engine on a display refuses them.
+bool RefusedFrom(const HtmlDocument& page, const std::string& address) {
+  return SourceOf(page.url()) == Source::Http && UrlScheme(address) == "file";
 }
 
 struct Fetched {
@@ -167,7 +182,7 @@ bool WebBrowser::EngineNewWindow(const std::string& address) {
       return true;
     }
   }
-  State().openedWindows.push_back(address);
+  RecordNewWindow(address);
   return false;
 }
 
@@ -233,6 +248,7 @@ bool WebBrowser::LoadFrames(std::uint64_t serial) {
     const std::string src = frame->getAttribute("src").value_or("");
     if (TrimAscii(src, kSpaceTabCrLf).empty()) continue;
     const std::string address = ResolveUrl(document->baseUrl(), src);
+    if (RefusedFrom(*document, address)) continue;
     const Dispatch object(++State().lastId);
 
     bool cancel = false;
@@ -286,6 +302,7 @@ bool WebBrowser::Click(const HtmlElementPtr& element, bool newWindow) {
   const HtmlElementPtr link = LinkAt(element);
   if (!link) return false;
   const std::string address = link->href();
+  if (RefusedFrom(*document_, address)) return false;
   if (newWindow || EqualsNoCase(TargetOf(*link), "_blank")) return OpenNewWindow(address);
   return Load(address, false, 0);
 }
@@ -300,11 +317,13 @@ bool WebBrowser::OpenNewWindow(const std::string& url) {
     const auto it = State().views.find(handed.id_);
     if (it != State().views.end()) return it->second->Navigate(url);
   }
-  State().openedWindows.push_back(url);
+  RecordNewWindow(url);
   return true;
 }
 
-std::vector<std::string> OpenedNewWindows() { return State().openedWindows; }
+std::vector<std::string> OpenedNewWindows() {
+  return std::vector<std::string>(State().openedWindows.begin(), State().openedWindows.end());
+}
 
 void SetFramesTimeout(std::chrono::milliseconds timeout) { State().framesTimeout = timeout; }
 

@@ -16,6 +16,7 @@
 // A navigation started from inside one of these events supersedes the one in progress,
 // which raises nothing more.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -149,8 +150,10 @@ class WebBrowser {
   std::unique_ptr<WebEngineView> engine_;
 };
 
-// New windows the platform opened on its own: the address of every NewWindow2 request
-// that was neither cancelled nor handed to a view (headless, nothing is shown).
+// New windows the platform opened on its own: the addresses of the last kNewWindowsKept
+// NewWindow2 requests that were neither cancelled nor handed to a view (headless, nothing
+// is shown), oldest first.
+inline constexpr std::size_t kNewWindowsKept = 16;
 std::vector<std::string> OpenedNewWindows();
 
 // How long all the frames of one page may take together; frames left when it has passed

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -227,6 +228,22 @@ TEST_F(WebBrowserTest, NewWindowNotHandedOpensOnItsOwnUnlessCancelled) {
   EXPECT_EQ(Requests("/ad.html"), 0);
 }
 
+// A page asking for new windows without end keeps only the last few of their addresses.
+TEST_F(WebBrowserTest, NewWindowsOpenedOnTheirOwnAreKeptOnlyTheLastFew) {
+  constexpr std::size_t kAsked = 3 * platform::kNewWindowsKept;
+  std::string links;
+  for (std::size_t i = 0; i < kAsked; ++i) links += "<a href='w" + std::to_string(i) + ".html' target=_blank>w</a>";
+  Page("/many.html", links);
+  WebBrowser view;
+  ASSERT_TRUE(view.Navigate(Url("/many.html")));
+  for (std::size_t i = 0; i < kAsked; ++i) ASSERT_TRUE(view.Click(Anchor(view, i)));
+
+  std::vector<std::string> last;
+  for (std::size_t i = kAsked - platform::kNewWindowsKept; i < kAsked; ++i)
+    last.push_back(Url("/w" + std::to_string(i) + ".html"));
+  EXPECT_EQ(platform::OpenedNewWindows(), last);
+}
+
 TEST_F(WebBrowserTest, ViewMayBeDestroyedByItsOwnHandlers) {
   Page("/p.html", "<a href='x.html' target=_blank>x</a><a href='p.html'>again</a><iframe src='f.html'></iframe>");
   auto view = std::make_unique<WebBrowser>();
@@ -296,6 +313,61 @@ TEST_F(WebBrowserTest, LocalPagesLoadFromDisk) {
 
   EXPECT_FALSE(view.Navigate("zephskin/html/Loading.html")) << "a relative path names no page";
   EXPECT_FALSE(view.Navigate(""));
+}
+
+// Counts the opens of one file while it lives.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    ::inotify_add_watch(fd_, path.c_str(), IN_OPEN);
+  }
+  ~OpenWatch() { ::close(fd_); }
+  int Opens() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        opens_ += (event->mask & IN_OPEN) != 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens_;
+  }
+
+ private:
+  int fd_;
+  int opens_ = 0;
+};
+
+TEST_F(WebBrowserTest, WebPagesNeverOpenLocalFiles) {
+  WriteProgramFile("secret.txt", "local");
+  const std::string file = "file://" + programFolder.string() + "/secret.txt";
+  Page("/p.html", "<iframe src='" + file + "'></iframe><iframe src='FILE:" + programFolder.string() +
+                      "/secret.txt'></iframe><iframe src='ad.html'></iframe><a href='" + file + "'>local</a>");
+  Page("/ad.html", "ad");
+  OpenWatch watch(ProgramPath("secret.txt").string());
+  ASSERT_EQ(watch.Opens(), 0);
+  WebBrowser view;
+  EventLog log(view);
+
+  ASSERT_TRUE(view.Navigate(Url("/p.html")));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           "before view " + Url("/p.html"), "download", "before frame1 " + Url("/ad.html"), "download",
+                           "complete frame1 " + Url("/ad.html"), "complete view " + Url("/p.html")}));
+  const auto page = view.Document();
+  log.lines.clear();
+  EXPECT_FALSE(view.Click(Anchor(view, 0)));
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(view.Document(), page);
+  EXPECT_EQ(watch.Opens(), 0) << "the view opened the local file";
+
+  // The program's own file: page, and a file: link on it, still load.
+  WriteProgramFile("local.html", "<title>Local</title><a href='secret.txt'>next</a>");
+  ASSERT_TRUE(view.Navigate(programFolder.string() + "/local.html"));
+  EXPECT_EQ(view.Document()->title(), "Local");
+  ASSERT_TRUE(view.Click(Anchor(view, 0)));
+  EXPECT_EQ(view.LocationURL(), file);
+  EXPECT_GT(watch.Opens(), 0);
 }
 
 TEST_F(WebBrowserTest, UnreachablePagesCompleteWithAnErrorPage) {

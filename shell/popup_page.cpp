@@ -1,5 +1,6 @@
 #include "shell/popup_page.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -72,6 +73,15 @@ PopupSize ApplyPageSize(const PopupSize& current, const SizeValue& width, const 
     next.browser = {rule.fallback.width - kBrowserLeft, rule.fallback.height - kBrowserTop};
   }
   return next;
+}
+
+PopupSize CapToWorkArea(const PopupSize& size, const Extent& workArea) {
+  PopupSize capped = size;
+  capped.window.width = std::min(size.window.width, workArea.width);
+  capped.window.height = std::min(size.window.height, workArea.height);
+  capped.browser.width = std::min(size.browser.width, workArea.width - kBrowserLeft);
+  capped.browser.height = std::min(size.browser.height, workArea.height - kBrowserTop);
+  return capped;
 }
 
 Place CornerPlace(double screenWidth, double screenHeight, const Extent& window) {

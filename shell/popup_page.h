@@ -69,6 +69,10 @@ inline constexpr double kBrowserTop = -10;
 PopupSize ApplyPageSize(const PopupSize& current, const SizeValue& width, const SizeValue& height,
                         const SizeRule& rule);
 
+// A page may ask for any size: the window is held to the work area (twips), and its
+// browser to just covering a window of that size. A size within the work area stays.
+PopupSize CapToWorkArea(const PopupSize& size, const Extent& workArea);
+
 // The corner pop-up's place for its size on a screen (all twips): 140 from the right edge,
 // 650 above the bottom edge.
 struct Place {

@@ -116,6 +116,31 @@ TEST(PopupPage, WindowAndBrowserTakeThePageSize) {
   }
 }
 
+TEST(PopupPage, ThePageSizeIsHeldToTheWorkArea) {
+  using popup_page::PopupSize;
+  const popup_page::Extent work{20490, 10920};  // 1366 x 728 pixels
+  const struct {
+    const char* name;
+    PopupSize asked, size;
+  } cases[] = {
+      {"within", {{4500, 3750}, {4500, 3750}}, {{4500, 3750}, {4500, 3750}}},
+      {"exactly the work area", {{20490, 10920}, {20530, 10930}}, {{20490, 10920}, {20530, 10930}}},
+      {"the largest page size",
+       {{32212254705, 32212254705}, {32212254705, 32212254705}},
+       {{20490, 10920}, {20530, 10930}}},
+      {"too wide", {{30000, 3750}, {30000, 3750}}, {{20490, 3750}, {20530, 3750}}},
+      {"too tall", {{4500, 12000}, {4200, 12000}}, {{4500, 10920}, {4200, 10930}}},
+      // The exit page's browser is wider than its window: it stays until it passes a
+      // work-area window's.
+      {"browser beyond a window within", {{20300, 3500}, {21000, 3750}}, {{20300, 3500}, {20530, 3750}}},
+      {"browser just covering", {{20300, 3500}, {20530, 3750}}, {{20300, 3500}, {20530, 3750}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(popup_page::CapToWorkArea(c.asked, work), c.size);
+  }
+}
+
 TEST(PopupPage, CornerPlaceKeepsItsGapsToTheScreenEdges) {
   EXPECT_EQ(popup_page::CornerPlace(15360, 11520, {4500, 3750}), (popup_page::Place{15360 - 4640, 11520 - 4400}));
   EXPECT_EQ(popup_page::CornerPlace(28800, 16200, {4500, 4200}), (popup_page::Place{28800 - 4640, 16200 - 4850}));

@@ -103,6 +103,33 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
   }
 }
 
+// However large a page asks to be, the pop-up is at most the work area, still placed by
+// the corner rule.
+TEST_F(TanTest, ThePageSizeIsHeldToTheWorkArea) {
+  const struct {
+    const char* name;
+    bool taskbar;
+    std::string html;
+    double width, height, browserWidth, browserHeight;
+  } cases[] = {
+      {"largest", false, Sized("2147483647", "2147483647"), 20490, 11520, 20530, 11530},
+      {"largest over a taskbar", true, Sized("2147483647", "2147483647"), 20490, 10920, 20530, 10930},
+      {"wide", true, Sized("5000", "250"), 20490, 3750, 20530, 3750},
+      {"the work area's", true, Sized("1366", "728"), 20490, 10920, 20490, 10920},
+      {"within", true, Sized("1000", "700"), 15000, 10500, 15000, 10500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    platform::SetScreenSize(1366, 768);
+    if (c.taskbar) platform::SetTaskbar(true, RECT{0, 728, 1366, 768});
+    class tan& popup = Open(c.html);
+    ExpectRect(popup, 1366 * 15 - c.width - 140, 768 * 15 - (c.height + 650), c.width, c.height);
+    ExpectBrowser(popup.W, c.browserWidth, c.browserHeight);
+  }
+}
+
 TEST_F(TanTest, AFrameDoesNotSizeTheWindow) {
   platform::SetScreenSize(1024, 768);
   Server().WriteFile("frame.html", Sized("100", "100"));

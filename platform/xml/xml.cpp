@@ -192,6 +192,54 @@ bool IsDeclaration(const Node& node) {
 
 bool IsUtf8Name(std::string_view encoding) { return EqualsNoCase(encoding, "utf-8"); }
 
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of the pseudo-attribute named exactly "encoding" in a declaration at the start
+// of the file: pseudo-attributes are read as name, equals, quoted value, the same way the
+// writer tells them apart. Empty when there is none, or the declaration cannot be read.
+std::string_view DeclaredEncoding(std::string_view file) {
+  constexpr std::string_view kOpen = "<?xml";
+  if (!file.starts_with(kOpen) || file.size() == kOpen.size() || !IsXmlSpace(file[kOpen.size()])) return {};
+  std::size_t at = kOpen.size();
+  const auto skipSpace = [&] {
+    while (at < file.size() && IsXmlSpace(file[at])) ++at;
+  };
+  for (;;) {
+    skipSpace();
+    const std::size_t nameStart = at;
+    while (at < file.size() && !IsXmlSpace(file[at]) && file[at] != '=' && file[at] != '?' && file[at] != '"' &&
+           file[at] != '\'')
+      ++at;
+    const std::string_view name = file.substr(nameStart, at - nameStart);
+    if (name.empty()) return {};
+    skipSpace();
+    if (at >= file.size() || file[at] != '=') return {};
+    ++at;
+    skipSpace();
+    if (at >= file.size() || (file[at] != '"' && file[at] != '\'')) return {};
+    const char quote = file[at++];
+    const std::size_t end = file.find(quote, at);
+    if (end == std::string_view::npos) return {};
+    const std::string_view value = file.substr(at, end - at);
+    if (name == "encoding") return value;
+    at = end + 1;
+  }
+}
+
+// How the parser is to read an 8-bit file: by its declared encoding only. The parser's own
+// guess takes "encoding" found anywhere in the declaration, where the writer would leave
+// the value of a pseudo-attribute merely ending in that name.
+pugi::xml_encoding FileEncoding(std::string_view file) {
+  const auto byte = [&](std::size_t i) { return i < file.size() ? static_cast<unsigned char>(file[i]) : 0x100u; };
+  // A byte order mark, or the NUL bytes of a wider encoding: the parser tells them apart.
+  if ((byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) || byte(0) == 0xFE || byte(0) == 0xFF || byte(0) == 0 ||
+      byte(1) == 0)
+    return pugi::encoding_auto;
+  const std::string_view declared = DeclaredEncoding(file);
+  return EqualsNoCase(declared, "iso-8859-1") || EqualsNoCase(declared, "latin1") ? pugi::encoding_latin1
+                                                                                  : pugi::encoding_utf8;
+}
+
 // The declaration's pseudo-attributes as markup. The document holds its text as UTF-8
 // and is saved so, whatever the file it came from was written in: a declaration naming
 // another encoding would make the saved file read back wrong.
@@ -341,7 +389,9 @@ std::unique_ptr<char[]> ReadFile(const std::string& path, std::size_t& size) {
 
 bool Import(Tree& tree, std::unique_ptr<char[]> buffer, std::size_t size) {
   pugi::xml_document parsed;
-  if (!parsed.load_buffer_inplace(buffer.get(), size + 1, kParseOptions) || !IsSingleRooted(parsed)) return false;
+  const pugi::xml_encoding encoding = FileEncoding(std::string_view(buffer.get(), size));
+  if (!parsed.load_buffer_inplace(buffer.get(), size + 1, kParseOptions, encoding) || !IsSingleRooted(parsed))
+    return false;
   Importer importer(tree, buffer.get(), size + 1);
   tree.arena.Keep(std::move(buffer));
   return importer.Run(parsed);

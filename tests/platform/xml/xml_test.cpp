@@ -452,6 +452,13 @@ TEST_F(XmlFiles, SavedFilesLoadBackToTheSameDocument) {
        "[7 xml |version=\"1.0\" encoding=\"UTF-8\"|][1 r || a=|café|[3 #text |café|]]"},
       {"an encoding named in small letters", "<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>",
        "[7 xml |version=\"1.0\" encoding=\"utf-8\"|][1 r ||]"},
+      // Only the pseudo-attribute named "encoding" names the encoding, as the writer reads it.
+      {"an encoding in another name", "<?xml version=\"1.0\" xencoding=\"ISO-8859-1\"?><a b=\"café\"/>",
+       "[7 xml |version=\"1.0\" xencoding=\"ISO-8859-1\"|][1 a || b=|café|]"},
+      {"an encoding inside another value", "<?xml version='1.0' standalone=\"encoding='latin1'\"?><a b=\"café\"/>",
+       "[7 xml |version=\"1.0\" standalone=\"encoding='latin1'\"|][1 a || b=|café|]"},
+      {"an encoding with blanks around its equals", "<?xml version='1.0' encoding = 'Latin1'?><a b=\"caf\xE9\"/>",
+       "[7 xml |version=\"1.0\" encoding=\"UTF-8\"|][1 a || b=|café|]"},
       {"attributes with blanks and line breaks", "<r a=\"&#9;&#10;&#13;\" b=\" \" c=\"\"/>",
        "[1 r || a=|\t\n\r| b=| | c=||]"},
       {"comments with dashes", "<r><!--a--b--><!--c---></r>", "[1 r ||[8 #comment |a--b|][8 #comment |c-|]]"},

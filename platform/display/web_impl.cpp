@@ -44,18 +44,10 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   webkit_download_cancel(download);
 }
 
-void RefuseDownloads(WebKitWebContext* context) {
-  static WebKitWebContext* refused = nullptr;
-  if (refused == context) return;
-  refused = context;
-  g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
-}
-
 class WebKitView final : public WebEngineView {
  public:
   WebKitView(WebBrowser& browser, HWND window) : browser_(browser), window_(window) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
-    RefuseDownloads(webkit_web_view_get_context(view_));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecide), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -213,6 +205,10 @@ std::unique_ptr<WebEngineView> MakeView(WebBrowser& browser, HWND window) {
 
 }  // namespace
 
-void InstallWebEngine() { SetWebEngineFactory(&MakeView); }
+void InstallWebEngine() {
+  // Every view is made in the default context.
+  g_signal_connect(webkit_web_context_get_default(), "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+  SetWebEngineFactory(&MakeView);
+}
 
 }  // namespace platform::display::impl

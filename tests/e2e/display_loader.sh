@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The display backend is opened only when a display is named, and then resolves everything
 # it needs from the program: Update (which ends by itself when its server is unreachable)
-# runs without a display, with a display that cannot be opened, and without its module.
+# runs without a display, with a display that cannot be opened, without its module, and
+# with a FIFO in the module's place.
 #
 #   display_loader.sh BUILD_DIR
 set -euo pipefail

@@ -75,13 +75,24 @@ PopupSize ApplyPageSize(const PopupSize& current, const SizeValue& width, const 
   return next;
 }
 
-PopupSize CapToWorkArea(const PopupSize& size, const Extent& workArea) {
+PopupSize CapSize(const PopupSize& size, const Extent& limit) {
   PopupSize capped = size;
-  capped.window.width = std::min(size.window.width, workArea.width);
-  capped.window.height = std::min(size.window.height, workArea.height);
-  capped.browser.width = std::min(size.browser.width, workArea.width - kBrowserLeft);
-  capped.browser.height = std::min(size.browser.height, workArea.height - kBrowserTop);
+  capped.window.width = std::min(size.window.width, limit.width);
+  capped.window.height = std::min(size.window.height, limit.height);
+  capped.browser.width = std::min(size.browser.width, limit.width - kBrowserLeft);
+  capped.browser.height = std::min(size.browser.height, limit.height - kBrowserTop);
   return capped;
+}
+
+Area InTwips(const RECT& pixels, double twipsPerPixelX, double twipsPerPixelY) {
+  return {pixels.left * twipsPerPixelX, pixels.top * twipsPerPixelY, pixels.right * twipsPerPixelX,
+          pixels.bottom * twipsPerPixelY};
+}
+
+Extent CornerLimit(const Extent& screen, const Area& work) {
+  // CornerPlace keeps 140 twips to the screen's right edge and 650 to its bottom edge.
+  return {std::max(0.0, std::min(work.right - work.left, screen.width - 140 - work.left)),
+          std::max(0.0, std::min(work.bottom - work.top, screen.height - 650 - work.top))};
 }
 
 Place CornerPlace(double screenWidth, double screenHeight, const Extent& window) {

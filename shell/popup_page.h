@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/types.h"
+
 namespace popup_page {
 
 inline constexpr std::string_view kWidthOpen = "<!--<width>";
@@ -69,9 +71,19 @@ inline constexpr double kBrowserTop = -10;
 PopupSize ApplyPageSize(const PopupSize& current, const SizeValue& width, const SizeValue& height,
                         const SizeRule& rule);
 
-// A page may ask for any size: the window is held to the work area (twips), and its
-// browser to just covering a window of that size. A size within the work area stays.
-PopupSize CapToWorkArea(const PopupSize& size, const Extent& workArea);
+// A page may ask for any size: the window is held to a limit (twips), and its browser to
+// just covering a window of that size. A size within the limit stays.
+PopupSize CapSize(const PopupSize& size, const Extent& limit);
+
+// A part of the screen, in twips.
+struct Area {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+Area InTwips(const RECT& pixels, double twipsPerPixelX, double twipsPerPixelY);
+// The largest window the corner pop-up may take: placed by CornerPlace on that screen, it
+// lies inside the work area.
+Extent CornerLimit(const Extent& screen, const Area& work);
 
 // The corner pop-up's place for its size on a screen (all twips): 140 from the right edge,
 // 650 above the bottom edge.

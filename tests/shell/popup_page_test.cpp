@@ -137,8 +137,38 @@ TEST(PopupPage, ThePageSizeIsHeldToTheWorkArea) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(popup_page::CapToWorkArea(c.asked, work), c.size);
+    EXPECT_EQ(popup_page::CapSize(c.asked, work), c.size);
   }
+}
+
+// Placed by the corner rule, a pop-up of the largest size lies inside the work area on
+// whichever edge the taskbar is.
+TEST(PopupPage, TheCornerLimitKeepsThePlacedPopupInsideTheWorkArea) {
+  const popup_page::Extent screen{20490, 11520};  // 1366 x 768 pixels
+  const struct {
+    const char* name;
+    popup_page::Area work;
+    popup_page::Extent limit;
+  } cases[] = {
+      {"no taskbar", {0, 0, 20490, 11520}, {20350, 10870}},
+      {"taskbar at the foot, under the corner gap", {0, 0, 20490, 10920}, {20350, 10870}},
+      {"tall taskbar at the foot", {0, 0, 20490, 9000}, {20350, 9000}},
+      {"taskbar at the top", {0, 450, 20490, 11520}, {20350, 10420}},
+      {"taskbar at the left", {900, 0, 20490, 11520}, {19450, 10870}},
+      {"taskbar at the right", {0, 0, 19590, 11520}, {19590, 10870}},
+      {"no room at all", {0, 11000, 20490, 11520}, {20350, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const popup_page::Extent limit = popup_page::CornerLimit(screen, c.work);
+    EXPECT_EQ(limit, c.limit);
+    const popup_page::Place place = popup_page::CornerPlace(screen.width, screen.height, limit);
+    EXPECT_GE(place.left, c.work.left);
+    if (limit.height > 0) {
+      EXPECT_GE(place.top, c.work.top);
+    }
+  }
+  EXPECT_EQ(popup_page::InTwips(RECT{0, 30, 1366, 728}, 15, 15), (popup_page::Area{0, 450, 20490, 10920}));
 }
 
 TEST(PopupPage, CornerPlaceKeepsItsGapsToTheScreenEdges) {

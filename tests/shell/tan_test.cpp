@@ -103,8 +103,8 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
   }
 }
 
-// However large a page asks to be, the pop-up is at most the work area, still placed by
-// the corner rule.
+// However large a page asks to be, the pop-up placed by the corner rule lies inside the
+// work area; a size that fits stays as the page asked.
 TEST_F(TanTest, ThePageSizeIsHeldToTheWorkArea) {
   const struct {
     const char* name;
@@ -112,10 +112,10 @@ TEST_F(TanTest, ThePageSizeIsHeldToTheWorkArea) {
     std::string html;
     double width, height, browserWidth, browserHeight;
   } cases[] = {
-      {"largest", false, Sized("2147483647", "2147483647"), 20490, 11520, 20530, 11530},
-      {"largest over a taskbar", true, Sized("2147483647", "2147483647"), 20490, 10920, 20530, 10930},
-      {"wide", true, Sized("5000", "250"), 20490, 3750, 20530, 3750},
-      {"the work area's", true, Sized("1366", "728"), 20490, 10920, 20490, 10920},
+      {"largest", false, Sized("2147483647", "2147483647"), 20350, 10870, 20390, 10880},
+      {"largest over a taskbar", true, Sized("2147483647", "2147483647"), 20350, 10870, 20390, 10880},
+      {"wide", true, Sized("5000", "250"), 20350, 3750, 20390, 3750},
+      {"the work area's", true, Sized("1366", "728"), 20350, 10870, 20390, 10880},
       {"within", true, Sized("1000", "700"), 15000, 10500, 15000, 10500},
   };
   for (const auto& c : cases) {

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <unordered_map>
 
@@ -13,6 +13,7 @@
 #include "platform/base/text.h"
 #include "platform/net/net.h"
 #include "platform/web/url.h"
+#include "platform/windows/windows.h"
 
 namespace platform {
 namespace {
@@ -123,6 +124,8 @@ WebBrowser::~WebBrowser() {
 
 void WebBrowser::ShowIn(HWND window) {
   if (WebEngineFactory make = State().engines) engine_ = make(*this, window);
+  // The view draws itself there, not the window's own pixels.
+  if (engine_) SetWebViewWindow(window, true);
 }
 
 bool WebBrowser::EngineBeforeNavigate(const std::string& address, bool topLevel, const std::string& frameName) {

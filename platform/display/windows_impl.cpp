@@ -305,25 +305,24 @@ void Restack(Mirror& m) {
   }
 }
 
-// Composes into the memory the server shares and hands the server what changed. A whole
-// window goes a band at a time: the server copies one band to the screen while the next is
-// composed, so a large window costs about one pass, not two.
-void SendShared(Mirror& m, const std::vector<RECT>& parts, bool whole) {
-  constexpr int kBandBytes = 1 << 20;
+// Composes into the memory the server shares and hands the server what changed (parts
+// that do not overlap), a band of rows at a time: the server copies one band to the screen
+// while the next is composed, so a large window costs about one pass, not two.
+void SendShared(Mirror& m, const std::vector<RECT>& parts) {
+  constexpr long long kBandBytes = 1 << 20;
   ShmFrame& f = *m.shm;
   GdkWindow* window = gtk_widget_get_window(m.window);
-  const int height = f.Height();
   f.LeaveOut(m.webs);
   cairo_surface_flush(m.frame);
-  if (whole) {
-    const int band = std::max(1, kBandBytes / static_cast<int>(std::max<std::size_t>(f.Stride() * 4, 1)));
-    for (int top = 0; top < height; top += band) {
-      const int bottom = std::min(height, top + band);
-      if (!ComposeWindow(m.hWnd, f.Pixels(), f.Width(), height, f.Stride(), PixelLayout::Xrgb, top, bottom)) break;
-      f.Put(window, top, bottom);
+  std::vector<RECT> band(1);
+  for (const RECT& part : parts) {
+    const long long rowBytes = std::max<long long>(4LL * (part.right - part.left), 1);
+    const int rows = static_cast<int>(std::max<long long>(1, kBandBytes / rowBytes));
+    for (LONG top = part.top; top < part.bottom; top += rows) {
+      band[0] = RECT{part.left, top, part.right, std::min<LONG>(part.bottom, top + rows)};
+      if (!ComposeWindowParts(m.hWnd, f.Pixels(), f.Width(), f.Height(), f.Stride(), PixelLayout::Xrgb, band)) break;
+      f.Put(window, band[0]);
     }
-  } else if (ComposeWindowParts(m.hWnd, f.Pixels(), f.Width(), height, f.Stride(), PixelLayout::Xrgb, parts)) {
-    for (const RECT& r : parts) f.Put(window, r);
   }
   cairo_surface_mark_dirty(m.frame);
   f.Wait();
@@ -516,7 +515,7 @@ void SyncWindows() {
     if (parts.empty()) continue;
     // Straight to the server where the memory is shared; else GTK draws it when it may.
     if (m.shm && gtk_widget_get_mapped(m.window)) {
-      SendShared(m, parts, m.whole);
+      SendShared(m, parts);
       m.whole = false;
     } else if (Compose(m, parts)) {
       for (const RECT& r : parts) gtk_widget_queue_draw_area(m.area, r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -137,7 +137,7 @@ std::shared_ptr<Surface> SurfaceOf(HDC hdc);
 std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bmp);
 // A bitmap over given pixels (pictures hand their decoded images to GDI this way).
 HBITMAP CreateBitmapFromSurface(std::shared_ptr<Surface> surface);
-// A rectangle-list region: what PtInRegion tests. Pixel rows, each a set of [x1, x2) runs.
+// What PtInRegion tests, and the region's bounds (empty for no region).
 bool RegionContains(HRGN rgn, POINT p);
 RECT RegionBounds(HRGN rgn);
 // The region as rectangles that do not overlap (rows with equal runs joined in bands).

@@ -31,6 +31,8 @@ class ShmFrame {
   void LeaveOut(const cairo_region_t* region);
   // Sends rows [top, bottom) to the window; the server copies them while we go on.
   void Put(GdkWindow* window, int top, int bottom);
+  // Sends one rectangle of the window.
+  void Put(GdkWindow* window, const RECT& r);
   // Waits until the server has everything sent: the memory may be written again.
   void Wait();
 

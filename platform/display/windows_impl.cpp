@@ -26,6 +26,7 @@ struct Mirror {
   cairo_region_t* webs = nullptr;    // where web views show, which GTK draws itself
   RECT rect{};
   bool shown = false, iconified = false;
+  bool whole = true;  // the next present sends every pixel: a new frame, or the window shown again
   std::vector<RECT> shape;
   bool shaped = false;
   std::string title;
@@ -239,6 +240,7 @@ void Place(Mirror& m, const RECT& r) {
                     : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     gtk_widget_set_size_request(m.area, w, h);
     gtk_window_resize(GTK_WINDOW(m.window), w, h);
+    m.whole = true;
   }
   if (m.rect.left != r.left || m.rect.top != r.top || !m.shown) gtk_window_move(GTK_WINDOW(m.window), r.left, r.top);
   m.rect = r;
@@ -267,13 +269,14 @@ void Shape(Mirror& m, HRGN region) {
   cairo_region_destroy(cr);
 }
 
-bool Compose(Mirror& m) {
+// Composes the parts into the frame GTK draws from; false when there is nothing to draw.
+bool Compose(Mirror& m, const std::vector<RECT>& parts) {
   if (!m.frame) return false;
   cairo_surface_flush(m.frame);
   auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(m.frame));
   const int w = cairo_image_surface_get_width(m.frame), h = cairo_image_surface_get_height(m.frame);
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m.frame)) / 4;
-  const bool ok = ComposeWindow(m.hWnd, pixels, w, h, stride, PixelLayout::Xrgb);
+  const bool ok = ComposeWindowParts(m.hWnd, pixels, w, h, stride, PixelLayout::Xrgb, parts);
   cairo_surface_mark_dirty(m.frame);
   return ok;
 }
@@ -302,20 +305,24 @@ void Restack(Mirror& m) {
   }
 }
 
-// Composes into the memory the server shares, a band at a time: the server copies one band
-// to the screen while the next is composed, so a large window costs about one pass, not two.
-void SendShared(Mirror& m) {
-  constexpr int kBandBytes = 1 << 20;
+// Composes into the memory the server shares and hands the server what changed (parts
+// that do not overlap), a band of rows at a time: the server copies one band to the screen
+// while the next is composed, so a large window costs about one pass, not two.
+void SendShared(Mirror& m, const std::vector<RECT>& parts) {
+  constexpr long long kBandBytes = 1 << 20;
   ShmFrame& f = *m.shm;
   GdkWindow* window = gtk_widget_get_window(m.window);
-  const int height = f.Height();
-  const int band = std::max(1, kBandBytes / static_cast<int>(std::max<std::size_t>(f.Stride() * 4, 1)));
   f.LeaveOut(m.webs);
   cairo_surface_flush(m.frame);
-  for (int top = 0; top < height; top += band) {
-    const int bottom = std::min(height, top + band);
-    if (!ComposeWindow(m.hWnd, f.Pixels(), f.Width(), height, f.Stride(), PixelLayout::Xrgb, top, bottom)) break;
-    f.Put(window, top, bottom);
+  std::vector<RECT> band(1);
+  for (const RECT& part : parts) {
+    const long long rowBytes = std::max<long long>(4LL * (part.right - part.left), 1);
+    const int rows = static_cast<int>(std::max<long long>(1, kBandBytes / rowBytes));
+    for (LONG top = part.top; top < part.bottom; top += rows) {
+      band[0] = RECT{part.left, top, part.right, std::min<LONG>(part.bottom, top + rows)};
+      if (!ComposeWindowParts(m.hWnd, f.Pixels(), f.Width(), f.Height(), f.Stride(), PixelLayout::Xrgb, band)) break;
+      f.Put(window, band[0]);
+    }
   }
   cairo_surface_mark_dirty(m.frame);
   f.Wait();
@@ -487,20 +494,33 @@ void SyncWindows() {
     if (!m.shown) {
       gtk_widget_show_all(m.window);
       m.shown = true;
+      m.whole = true;
     }
     if (info.minimized != m.iconified) {
       if (info.minimized) gtk_window_iconify(GTK_WINDOW(m.window));
       else gtk_window_deiconify(GTK_WINDOW(m.window));
       m.iconified = info.minimized;
+      m.whole = true;
     }
   }
   PlaceWebs();
   for (auto& [h, mirror] : s.mirrors) {
     Mirror& m = *mirror;
     if (!m.shown || m.iconified) continue;
+    std::vector<RECT> parts = TakeWindowDamage(h);
+    if (m.whole) {
+      const RECT all{0, 0, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top};
+      parts.assign(1, all);
+    }
+    if (parts.empty()) continue;
     // Straight to the server where the memory is shared; else GTK draws it when it may.
-    if (m.shm && gtk_widget_get_mapped(m.window)) SendShared(m);
-    else if (Compose(m)) gtk_widget_queue_draw(m.area);
+    if (m.shm && gtk_widget_get_mapped(m.window)) {
+      SendShared(m, parts);
+      m.whole = false;
+    } else if (Compose(m, parts)) {
+      for (const RECT& r : parts) gtk_widget_queue_draw_area(m.area, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      m.whole = false;
+    }
   }
 }
 

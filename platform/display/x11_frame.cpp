@@ -113,6 +113,16 @@ void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
   XFlush(p.display);
 }
 
+void ShmFrame::Put(GdkWindow* window, const RECT& r) {
+  Parts& p = *parts_;
+  const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+  const int right = std::min<int>(r.right, Width()), bottom = std::min<int>(r.bottom, Height());
+  if (left >= right || top >= bottom) return;
+  XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, left, top, left, top,
+               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), False);
+  XFlush(p.display);
+}
+
 void ShmFrame::Wait() { XSync(parts_->display, False); }
 
 }  // namespace platform::display::impl

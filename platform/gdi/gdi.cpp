@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/base/reset.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/region.h"
 
 namespace platform::gdi {
 namespace {
@@ -97,34 +100,6 @@ std::string Hex(COLORREF c) {
   return buf;
 }
 
-
-bool RegionData::Contains(int x, int y) const {
-  const auto* runs = Row(y);
-  if (!runs) return false;
-  for (const auto& [a, b] : *runs)
-    if (x >= a && x < b) return true;
-  return false;
-}
-
-RECT RegionData::Bounds() const {
-  RECT r{};
-  bool any = false;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].empty()) continue;
-    LONG y = top + static_cast<LONG>(i);
-    LONG l = rows[i].front().first, rt = rows[i].back().second;
-    if (!any) {
-      r = {l, y, rt, y + 1};
-      any = true;
-    } else {
-      r.left = std::min(r.left, l);
-      r.right = std::max(r.right, rt);
-      r.bottom = y + 1;
-    }
-  }
-  return r;
-}
-
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
@@ -202,6 +177,7 @@ void CopyRows(const Dc& dst, Surface& to, const Surface& from, int dx, int dy, i
   const bool same = &to == &from;
   const bool backwards = same && dy > sy;
   const std::size_t bytes = static_cast<std::size_t>(cx) * sizeof(COLORREF);
+  Damage(dst, to, dx, dy, static_cast<long long>(dx) + cx, static_cast<long long>(dy) + cy);
   // Whole rows of two distinct surfaces of one width are a single block.
   if (!dst.clip && !same && cx == to.Width() && cx == from.Width()) {
     std::memcpy(to.Row(dy), from.Row(sy), bytes * static_cast<std::size_t>(cy));
@@ -248,6 +224,7 @@ bool Stretch(HDC hdst, int x, int y, int cx, int cy, HDC hsrc, int x1, int y1, i
   const long long rowFirst = std::max(0LL, -static_cast<long long>(y));
   const long long rowLast = std::min<long long>(cy, static_cast<long long>(to->Height()) - y);
   if (colFirst >= colLast || rowFirst >= rowLast) return true;
+  Damage(*dst, *to, x + colFirst, y + rowFirst, x + colLast, y + rowLast);
   std::vector<int> cols(static_cast<std::size_t>(colLast - colFirst));
   for (long long i = colFirst; i < colLast; ++i) {
     long long sx = static_cast<long long>(x1) + NearestSource(i, cx, cx1);
@@ -289,6 +266,7 @@ Surface::Surface(int width, int height)
       pixels_(std::make_unique<COLORREF[]>(static_cast<std::size_t>(width_) * height_ + 1)) {}
 
 Surface::Surface(const Surface& other) : Surface(other.width_, other.height_) {
+  damage_ = other.damage_;
   std::copy_n(other.pixels_.get(), static_cast<std::size_t>(width_) * height_, pixels_.get());
 }
 
@@ -297,7 +275,24 @@ Surface& Surface::operator=(const Surface& other) {
   return *this;
 }
 
-void Surface::Fill(COLORREF c) { std::fill_n(pixels_.get(), static_cast<std::size_t>(width_) * height_, c); }
+void Surface::Fill(COLORREF c) {
+  std::fill_n(pixels_.get(), static_cast<std::size_t>(width_) * height_, c);
+  Damage(RECT{0, 0, width_, height_});
+}
+
+void Surface::Damage(const RECT& r) {
+  const RECT in{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, width_),
+                std::min<LONG>(r.bottom, height_)};
+  if (in.left >= in.right || in.top >= in.bottom) return;
+  if (damage_.left >= damage_.right) {
+    damage_ = in;
+    return;
+  }
+  damage_ = RECT{std::min(damage_.left, in.left), std::min(damage_.top, in.top), std::max(damage_.right, in.right),
+                 std::max(damage_.bottom, in.bottom)};
+}
+
+RECT Surface::TakeDamage() { return std::exchange(damage_, RECT{}); }
 
 void Surface::Resize(int width, int height) {
   Surface next(width, height);
@@ -306,6 +301,7 @@ void Surface::Resize(int width, int height) {
   width_ = next.width_;
   height_ = next.height_;
   pixels_ = std::move(next.pixels_);
+  damage_ = RECT{0, 0, width_, height_};
 }
 
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, HRGN clip) {
@@ -313,7 +309,7 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, HRGN clip) {
   auto dc = std::make_unique<Dc>();
   dc->memory = false;
   dc->surface = std::move(surface);
-  if (auto* rgn = FindAs<Region>(clip, Kind::Region)) dc->clip = std::make_unique<RegionData>(rgn->data);
+  if (auto* rgn = FindAs<Region>(clip, Kind::Region)) dc->clip = rgn->data;
   return NewDc(std::move(dc));
 }
 
@@ -336,28 +332,22 @@ HBITMAP CreateBitmapFromSurface(std::shared_ptr<Surface> surface) {
 
 bool RegionContains(HRGN rgn, POINT p) {
   auto* r = FindAs<Region>(rgn, Kind::Region);
-  return r && r->data.Contains(p.x, p.y);
+  return r && r->data->Contains(p.x, p.y);
 }
 
 RECT RegionBounds(HRGN rgn) {
   auto* r = FindAs<Region>(rgn, Kind::Region);
-  return r ? r->data.Bounds() : RECT{};
+  return r ? r->data->Bounds() : RECT{};
 }
 
 std::vector<RECT> RegionRects(HRGN rgn) {
-  std::vector<RECT> out;
   auto* r = FindAs<Region>(rgn, Kind::Region);
-  if (!r) return out;
-  const auto& rows = r->data.rows;
-  // A run of rows with the same spans becomes one band of rectangles.
-  for (std::size_t i = 0; i < rows.size();) {
-    std::size_t j = i + 1;
-    while (j < rows.size() && rows[j] == rows[i]) ++j;
-    const LONG top = r->data.top + static_cast<LONG>(i), bottom = r->data.top + static_cast<LONG>(j);
-    for (const auto& [x1, x2] : rows[i]) out.push_back(RECT{x1, top, x2, bottom});
-    i = j;
-  }
-  return out;
+  return r ? r->data->Rects() : std::vector<RECT>{};
+}
+
+std::shared_ptr<const BandedRegion> RegionOf(HRGN rgn) {
+  auto* r = FindAs<Region>(rgn, Kind::Region);
+  return r ? r->data : nullptr;
 }
 
 GdiCounts LiveGdiObjects() {
@@ -461,58 +451,31 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD und
 
 namespace {
 
-// Whether pixel (px, py) lies inside the corner ellipses of a w x h rounding of
-// [x1, x2) x [y1, y2). Doubled coordinates keep the test exact in integers.
-bool InRoundRect(long long px, long long py, long long x1, long long y1, long long x2, long long y2, long long w,
-                 long long h) {
-  const long long cx = 2 * px + 1, cy = 2 * py + 1;
-  long long dx = 0, dy = 0;
-  if (cx < 2 * x1 + w) dx = 2 * x1 + w - cx;
-  if (cx > 2 * x2 - w) dx = cx - (2 * x2 - w);
-  if (cy < 2 * y1 + h) dy = 2 * y1 + h - cy;
-  if (cy > 2 * y2 - h) dy = cy - (2 * y2 - h);
-  if (dx == 0 || dy == 0) return true;
-  // (dx / w)^2 + (dy / h)^2 < 1, in 128 bits: the terms of a screen-wide rounding pass 2^63.
-  using Wide = __int128;
-  const Wide w2 = Wide{w} * w, h2 = Wide{h} * h;
-  return Wide{dx} * dx * h2 + Wide{dy} * dy * w2 < w2 * h2;
-}
-
-HRGN NewRegion(int x1, int y1, int x2, int y2, int w, int h) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  // One row of runs per line: keep the line count to what a screen could use.
-  if (static_cast<long long>(x2) - x1 > kMaxRegionExtent || static_cast<long long>(y2) - y1 > kMaxRegionExtent)
-    return nullptr;
+HRGN NewRegion(platform::BandedRegion bands) {
   auto rgn = std::make_unique<Region>();
-  w = std::clamp(w, 0, x2 - x1);
-  h = std::clamp(h, 0, y2 - y1);
-  rgn->data.top = y1;
-  rgn->data.rows.resize(static_cast<std::size_t>(y2 - y1));
-  for (int y = y1; y < y2; ++y) {
-    // Each row is one run: the rounding trims as many pixels from either end, and across
-    // the left half a pixel is outside until the first one inside.
-    int a = x1;
-    if (w > 0 && h > 0) {
-      int hi = x1 + (x2 - x1 + 1) / 2;
-      while (a < hi) {
-        const int mid = a + (hi - a) / 2;
-        if (InRoundRect(mid, y, x1, y1, x2, y2, w, h))
-          hi = mid;
-        else
-          a = mid + 1;
-      }
-    }
-    const int b = x2 - (a - x1);
-    if (a < b) rgn->data.rows[static_cast<std::size_t>(y - y1)].emplace_back(a, b);
-  }
+  rgn->data = std::make_shared<const platform::BandedRegion>(std::move(bands));
   return RegisterAs<HRGN>(std::move(rgn));
 }
 
+bool ExtentOk(int a, int b) { return std::abs(static_cast<long long>(b) - a) <= kMaxRegionExtent; }
+
 }  // namespace
 
-HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) { return NewRegion(x1, y1, x2, y2, w, h); }
-HRGN CreateRectRgn(int x1, int y1, int x2, int y2) { return NewRegion(x1, y1, x2, y2, 0, 0); }
+HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
+  if (!ExtentOk(x1, x2) || !ExtentOk(y1, y2)) return nullptr;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // The platform leaves a rounded rectangle's right column and bottom row out, which is
+  // why callers pass one beyond the window's size.
+  return NewRegion(platform::BandedRegion::RoundRect(x1, y1, std::max(x1, x2 - 1), std::max(y1, y2 - 1), w, h));
+}
+
+HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
+  if (!ExtentOk(x1, x2) || !ExtentOk(y1, y2)) return nullptr;
+  return NewRegion(
+      platform::BandedRegion::Rect(RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}));
+}
+
 int SelectClipRgn(HDC hdc, HRGN hrgn) {
   constexpr int kNullRegion = 1, kSimpleRegion = 2, kComplexRegion = 3;
   Dc* dc = FindDc(hdc);
@@ -523,11 +486,9 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
   }
   auto* rgn = FindAs<Region>(hrgn, Kind::Region);
   if (!rgn) return 0;
-  dc->clip = std::make_unique<RegionData>(rgn->data);
-  const auto& rows = rgn->data.rows;
-  if (IsRectEmpty(rgn->data.Bounds())) return kNullRegion;
-  const bool rect = std::all_of(rows.begin(), rows.end(), [&](const auto& r) { return r == rows.front() && r.size() == 1; });
-  return rect ? kSimpleRegion : kComplexRegion;
+  dc->clip = rgn->data;  // never changed in place: sharing it is as good as a copy
+  if (rgn->data->Empty()) return kNullRegion;
+  return rgn->data->IsRect() ? kSimpleRegion : kComplexRegion;
 }
 
 BOOL PtInRegion(HRGN rgn, int x, int y) { return platform::RegionContains(rgn, POINT{x, y}) ? TRUE : FALSE; }
@@ -540,26 +501,13 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     // No clip yet: everything the surface has.
     const Surface* to = dc->Target();
     if (!to) return 0;
-    dc->clip = std::make_unique<RegionData>();
-    dc->clip->rows.assign(static_cast<std::size_t>(to->Height()), {{0, to->Width()}});
+    dc->clip = std::make_shared<const platform::BandedRegion>(
+        platform::BandedRegion::Rect(RECT{0, 0, to->Width(), to->Height()}));
   }
-  if (left >= right || top >= bottom) return IsRectEmpty(dc->clip->Bounds()) ? kNullRegion : kComplexRegion;
-  RegionData& clip = *dc->clip;
-  for (int y = std::max(top, clip.top); y < bottom && y - clip.top < static_cast<int>(clip.rows.size()); ++y) {
-    auto& runs = clip.rows[static_cast<std::size_t>(y - clip.top)];
-    std::vector<std::pair<int, int>> kept;
-    kept.reserve(runs.size() + 1);
-    for (const auto& [a, b] : runs) {
-      if (b <= left || a >= right) {
-        kept.emplace_back(a, b);
-        continue;
-      }
-      if (a < left) kept.emplace_back(a, left);
-      if (b > right) kept.emplace_back(right, b);
-    }
-    runs.swap(kept);
-  }
-  return IsRectEmpty(clip.Bounds()) ? kNullRegion : kComplexRegion;
+  if (left < right && top < bottom && dc->clip->Overlaps(RECT{left, top, right, bottom}))
+    dc->clip = std::make_shared<const platform::BandedRegion>(
+        dc->clip->Subtract(platform::BandedRegion::Rect(RECT{left, top, right, bottom})));
+  return dc->clip->Empty() ? kNullRegion : kComplexRegion;
 }
 
 namespace {
@@ -622,6 +570,7 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH hbrush) {
   if (!to) return 0;
   const int l = std::max<LONG>(rc->left, 0), r = std::min<LONG>(rc->right, to->Width());
   const int t = std::max<LONG>(rc->top, 0), b = std::min<LONG>(rc->bottom, to->Height());
+  Damage(*dc, *to, l, t, r, b);
   for (int y = t; y < b; ++y) {
     COLORREF* row = to->Row(y);
     ForEachSpan(*dc, y, l, r, [&](int a, int e) { std::fill(row + a, row + e, color); });
@@ -695,5 +644,6 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   color = TranslateColor(color);
   if (DrawLogOn()) Log("SetPixel " + Fmt("%lld,%lld", x, y, 0, 0) + " color=" + Hex(color));
   s->SetPixel(x, y, color);
+  s->Damage(RECT{x, y, x + 1, y + 1});
   return color;
 }

@@ -57,7 +57,10 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, const char* faceName);
-HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);  // excludes right and bottom edges
+// Pixels [x1, x2 - 1) x [y1, y2 - 1), corners cut by a w x h ellipse: the right column and
+// the bottom row are left out. Null when an extent passes what a screen could use.
+HRGN CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h);
+// Pixels [x1, x2) x [y1, y2).
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 // Replaces a DC's clip region with a copy of rgn (null: no clipping). Returns 0 on failure.
@@ -94,6 +97,8 @@ inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 namespace platform {
 
+class BandedRegion;
+
 // A pixel surface: a bitmap's pixels or a window's.
 class Surface {
  public:
@@ -112,9 +117,14 @@ class Surface {
   // Keeps the overlapping pixels; new ones are zero.
   void Resize(int width, int height);
   bool SavePng(const std::string& path) const;
+  // The bounds of what drawing through DCs (and Fill, Resize) changed since the last
+  // TakeDamage, so that a display sends only those pixels again. Empty: nothing.
+  void Damage(const RECT& r);
+  RECT TakeDamage();
 
  private:
   int width_, height_;
+  RECT damage_{};
   std::unique_ptr<COLORREF[]> pixels_;
 };
 
@@ -127,11 +137,13 @@ std::shared_ptr<Surface> SurfaceOf(HDC hdc);
 std::shared_ptr<Surface> SurfaceOfBitmap(HBITMAP bmp);
 // A bitmap over given pixels (pictures hand their decoded images to GDI this way).
 HBITMAP CreateBitmapFromSurface(std::shared_ptr<Surface> surface);
-// A rectangle-list region: what PtInRegion tests. Pixel rows, each a set of [x1, x2) runs.
+// What PtInRegion tests, and the region's bounds (empty for no region).
 bool RegionContains(HRGN rgn, POINT p);
 RECT RegionBounds(HRGN rgn);
 // The region as rectangles that do not overlap (rows with equal runs joined in bands).
 std::vector<RECT> RegionRects(HRGN rgn);
+// The region's bands, shared and never changed (they outlive the handle); null for none.
+std::shared_ptr<const BandedRegion> RegionOf(HRGN rgn);
 
 // Live objects of each kind, so that tests prove nothing leaks.
 struct GdiCounts {

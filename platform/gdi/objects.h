@@ -10,6 +10,7 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
 
 namespace platform::gdi {
 
@@ -44,21 +45,10 @@ struct Font : Object {
   std::string faceName;
 };
 
-// Rows of half-open [x1, x2) runs, sorted and disjoint, for y in [top, top + rows.size()).
-struct RegionData {
-  int top = 0;
-  std::vector<std::vector<std::pair<int, int>>> rows;
-  bool Contains(int x, int y) const;
-  RECT Bounds() const;
-  const std::vector<std::pair<int, int>>* Row(int y) const {
-    if (y < top || y - top >= static_cast<int>(rows.size())) return nullptr;
-    return &rows[static_cast<std::size_t>(y - top)];
-  }
-};
-
 struct Region : Object {
   Region() : Object(Kind::Region) {}
-  RegionData data;
+  // Shared, never changed: DCs clipped by the region hold the same bands.
+  std::shared_ptr<const BandedRegion> data;
 };
 
 struct Dc : Object {
@@ -72,7 +62,7 @@ struct Dc : Object {
   COLORREF bkColor = RGB(255, 255, 255);
   int bkMode = OPAQUE;
   int stretchMode = 1;  // BLACKONWHITE, the platform's default
-  std::unique_ptr<RegionData> clip;
+  std::shared_ptr<const BandedRegion> clip;  // null: no clipping
 
   Surface* Target() const { return memory ? (bitmap ? bitmap->surface.get() : nullptr) : surface.get(); }
 };
@@ -102,12 +92,24 @@ void ForEachSpan(const Dc& dc, int y, int x1, int x2, F&& f) {
     f(x1, x2);
     return;
   }
-  const auto* runs = dc.clip->Row(y);
-  if (!runs) return;
-  for (const auto& [a, b] : *runs) {
-    int lo = std::max(a, x1), hi = std::min(b, x2);
+  std::size_t n = 0;
+  const Span* spans = dc.clip->Row(y, &n);
+  for (const Span* s = spans; s != spans + n; ++s) {
+    if (s->x1 >= x2) break;
+    const int lo = std::max(s->x1, x1), hi = std::min(s->x2, x2);
     if (lo < hi) f(lo, hi);
   }
+}
+
+inline RECT IntersectOf(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+// Records on the target that [x1, x2) x [y1, y2) may have changed, within the DC's clip.
+inline void Damage(const Dc& dc, Surface& to, long long x1, long long y1, long long x2, long long y2) {
+  const RECT r{static_cast<LONG>(x1), static_cast<LONG>(y1), static_cast<LONG>(x2), static_cast<LONG>(y2)};
+  to.Damage(dc.clip ? IntersectOf(r, dc.clip->Bounds()) : r);
 }
 
 bool DrawLogOn();

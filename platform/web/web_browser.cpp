@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <cctype>
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <optional>
 #include <unordered_map>
 
@@ -14,6 +14,7 @@
 #include "platform/base/text.h"
 #include "platform/net/net.h"
 #include "platform/web/url.h"
+#include "platform/windows/windows.h"
 
 namespace platform {
 namespace {
@@ -138,6 +139,8 @@ WebBrowser::~WebBrowser() {
 
 void WebBrowser::ShowIn(HWND window) {
   if (WebEngineFactory make = State().engines) engine_ = make(*this, window);
+  // The view draws itself there, not the window's own pixels.
+  if (engine_) SetWebViewWindow(window, true);
 }
 
 bool WebBrowser::EngineBeforeNavigate(const std::string& address, bool topLevel, const std::string& frameName) {

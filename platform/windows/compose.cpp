@@ -1,12 +1,15 @@
-// A window with its children as the screen shows it, for a display to present.
+// A window with its children as the screen shows it, for a display to present: each pixel
+// comes from the one window that shows there, so it is written once.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #include <tmmintrin.h>
 #endif
 
+#include "platform/gdi/region.h"
 #include "platform/windows/window_table.h"
 #include "platform/windows/windows.h"
 
@@ -73,30 +76,76 @@ void CopySpan(const Target& t, std::uint32_t* row, const COLORREF* src, int x1, 
   SwapRow(row + x1 + dx, src + x1, x2 - x1);
 }
 
-// Draws w at (ox, oy) of the target, inside clip (target coordinates), then its children.
-void Draw(const Target& t, const Window& w, int ox, int oy, RECT clip) {
+// What one window shows in the target: where its surface's top left lies and the part of
+// the target that only it covers.
+struct Piece {
+  const Window* w;
+  int ox, oy;
+  BandedRegion shown;
+};
+
+// Walks w's tree front to back (its children from the top of their z-order down, then w
+// itself), so that each window keeps only what nothing in front of it has taken: every
+// pixel of the area is then written once. `clip` is where w may show (its ancestors'
+// rectangles and the area asked for), `covered` what windows in front already took. A web
+// view's window takes its part without drawing it: the view itself shows there.
+void Collect(const Window& w, int ox, int oy, const RECT& clip, bool top, BandedRegion& covered,
+             std::vector<Piece>& out) {
   const Surface& s = *w.surface;
-  clip.left = std::max<LONG>(clip.left, ox);
-  clip.top = std::max<LONG>(clip.top, oy);
-  clip.right = std::min<LONG>(clip.right, ox + s.Width());
-  clip.bottom = std::min<LONG>(clip.bottom, oy + s.Height());
-  if (IsRectEmpty(clip)) return;
-  for (int y = clip.top; y < clip.bottom; ++y) {
-    std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * t.stride;
-    const COLORREF* src = s.Row(y - oy);
-    const int x1 = clip.left - ox, x2 = clip.right - ox;
-    if (!w.region) {
-      CopySpan(t, row, src, x1, x2, ox);
-      continue;
-    }
-    for (int x = x1; x < x2; ++x)
-      if (RegionContains(w.region, POINT{x, y - oy})) row[x + ox] = Convert(src[x], t.layout);
-  }
-  for (HWND c : w.children) {
-    const Window* child = Find(c);
+  const RECT inside{std::max<LONG>(clip.left, ox), std::max<LONG>(clip.top, oy),
+                    std::min<LONG>(clip.right, ox + s.Width()), std::min<LONG>(clip.bottom, oy + s.Height())};
+  if (IsRectEmpty(inside)) return;
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
+    const Window* child = Find(*it);
     if (!child || !child->visible || child->minimized) continue;
-    Draw(t, *child, ox + child->rect.left, oy + child->rect.top, clip);
+    Collect(*child, ox + child->rect.left, oy + child->rect.top, inside, false, covered, out);
   }
+  BandedRegion own = BandedRegion::Rect(inside);
+  // The top's own region is its outline on screen, which a display cuts: all its pixels are
+  // handed over. A child's region clips it here.
+  if (!top && w.region) {
+    if (auto shape = RegionOf(w.region)) own = own.Intersect(shape->Offset(ox, oy));
+  }
+  BandedRegion shown = own.Subtract(covered);
+  if (shown.Empty()) return;
+  covered = covered.Union(shown);
+  if (!w.webView) out.push_back(Piece{&w, ox, oy, std::move(shown)});
+}
+
+void DrawPiece(const Target& t, const Piece& p) {
+  const Surface& s = *p.w->surface;
+  const BandedRegion& r = p.shown;
+  for (const BandedRegion::Band& band : r.Bands()) {
+    const Span* spans = r.SpansOf(band);
+    for (int y = band.top; y < band.bottom; ++y) {
+      std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * t.stride;
+      const COLORREF* src = s.Row(y - p.oy);
+      for (const Span* sp = spans; sp != spans + band.count; ++sp)
+        CopySpan(t, row, src, sp->x1 - p.ox, sp->x2 - p.ox, p.ox);
+    }
+  }
+}
+
+bool ComposeArea(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
+                 const std::vector<RECT>& area) {
+  const Window* w = Find(hWnd);
+  if (!w || !pixels || width <= 0 || height <= 0) return false;
+  const Target t{pixels, width, height, stride, layout};
+  const Surface& s = *w->surface;
+  const RECT frame{0, 0, std::min(width, s.Width()), std::min(height, s.Height())};
+  BandedRegion covered;
+  std::vector<Piece> pieces;
+  for (const RECT& part : area) {
+    const RECT clip{std::max(part.left, frame.left), std::max(part.top, frame.top), std::min(part.right, frame.right),
+                    std::min(part.bottom, frame.bottom)};
+    if (IsRectEmpty(clip)) continue;
+    Collect(*w, 0, 0, clip, true, covered, pieces);
+  }
+  for (const Piece& p : pieces) DrawPiece(t, p);
+#ifdef __SSE2__
+  _mm_sfence();  // the streamed pixels are in memory before the caller hands them on
+#endif
+  return true;
 }
 
 }  // namespace
@@ -106,28 +155,13 @@ namespace platform {
 
 bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
                    int top, int bottom) {
-  const win::Window* w = win::Find(hWnd);
-  if (!w || !pixels || width <= 0 || height <= 0) return false;
-  const win::Target t{pixels, width, height, stride, layout};
-  // The window's own region is its outline on screen: a display cuts it there, so its
-  // pixels are all handed over; only the children's regions clip here.
-  const Surface& s = *w->surface;
-  const int cw = std::min(width, s.Width());
-  top = std::max(top, 0);
-  bottom = std::min({bottom, height, s.Height()});
-  if (top >= bottom) return true;
-  for (int y = top; y < bottom; ++y)
-    win::CopySpan(t, pixels + static_cast<std::size_t>(y) * stride, s.Row(y), 0, cw, 0);
-  const RECT clip{0, top, cw, bottom};
-  for (HWND c : w->children) {
-    const win::Window* child = win::Find(c);
-    if (!child || !child->visible || child->minimized) continue;
-    win::Draw(t, *child, child->rect.left, child->rect.top, clip);
-  }
-#ifdef __SSE2__
-  _mm_sfence();  // the streamed pixels are in memory before the caller hands them on
-#endif
-  return true;
+  const RECT band{0, std::max(top, 0), width, std::min(bottom, height)};
+  return win::ComposeArea(hWnd, pixels, width, height, stride, layout, {band});
+}
+
+bool ComposeWindowParts(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
+                        const std::vector<RECT>& parts) {
+  return win::ComposeArea(hWnd, pixels, width, height, stride, layout, parts);
 }
 
 }  // namespace platform

@@ -128,6 +128,7 @@ void MarkInvalid(Window& w, const RECT* rc) {
   }
   w.invalid = true;
   w.invalidRect = r;
+  DamageArea(w, r);
 }
 
 }  // namespace platform::win

@@ -9,6 +9,7 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/region.h"
 
 namespace platform::win {
 
@@ -34,6 +35,9 @@ struct Window {
   bool invalid = false;
   RECT invalidRect{};
   bool destroying = false;
+  bool webView = false;  // a web view shows in it (SetWebViewWindow)
+  // Top-levels: what changed since a display last took it, in client coordinates.
+  BandedRegion damage;
 };
 
 struct QueuedMessage {
@@ -113,6 +117,12 @@ void MarkInvalid(Window& w, const RECT* rc);
 bool MoveLoopActive();
 void StartMoveLoop(HWND hWnd);
 void ForgetWindowInput(HWND hWnd);
+
+// Damage (what a display sends again). DamageArea records r (w's client coordinates) on
+// w's top-level, clipped to w's ancestors; DamageUnder records where w lies (all of a
+// top-level), for a change of place, visibility, order or shape.
+void DamageArea(const Window& w, RECT r);
+void DamageUnder(const Window& w);
 
 // Device contexts: gdi copies the clip region, so the window may drop its region at any time.
 HDC MakeWindowDC(Window& w);

@@ -56,6 +56,7 @@ void RemoveFromTable(HWND h) {
   auto it = s.windows.find(h);
   if (it == s.windows.end()) return;
   Window& w = *it->second;
+  if (w.visible) DamageUnder(w);
   Unlink(s, w);
   DeleteRegion(w.region);
   w.region = nullptr;
@@ -112,6 +113,7 @@ void Maximize(HWND hWnd) {
   if (!w) return;
   w->maximized = true;
   w->minimized = false;
+  DamageUnder(*w);
   Touch();
   PlaceWindow(hWnd, BoundedRect(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y),
               SIZE_MAXIMIZED, true);
@@ -140,6 +142,7 @@ void Restore(HWND hWnd, bool toPrevious) {
       return;
     }
     w->minimized = false;
+    DamageUnder(*w);
     Touch();
     PlaceWindow(hWnd, w->restoreRect, SIZE_RESTORED, true);
   } else if (w->maximized) {
@@ -156,6 +159,7 @@ void SetVisible(HWND hWnd, bool visible) {
   if (visible) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
   if (visible) MarkInvalid(*w, nullptr);
+  DamageUnder(*w);
   Touch();
   Dispatch(hWnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
 }
@@ -223,6 +227,8 @@ void PlaceWindow(HWND hWnd, RECT rect, WPARAM sizeType, bool forceSize) {
   };
   rect = BoundedRect(rect.left, rect.top, extent(rect.left, rect.right), extent(rect.top, rect.bottom));
   const RECT old = w->rect;
+  const bool child = Find(w->parent) != nullptr;
+  if (child && w->visible && !(old == rect)) DamageUnder(*w);  // where it was
   w->rect = rect;
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   const bool moved = old.left != rect.left || old.top != rect.top;
@@ -231,9 +237,40 @@ void PlaceWindow(HWND hWnd, RECT rect, WPARAM sizeType, bool forceSize) {
     w->surface->Resize(width, height);
     MarkInvalid(*w, nullptr);
   }
+  if ((sized || moved) && child && w->visible) DamageUnder(*w);  // where it is
   if (sized || moved) Touch();
   if (moved) Dispatch(hWnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
   if ((sized || forceSize) && Find(hWnd)) Dispatch(hWnd, WM_SIZE, sizeType, MAKELPARAM(width, height));
+}
+
+void DamageArea(const Window& w, RECT r) {
+  Window* at = Find(w.handle);
+  while (at) {
+    r = RECT{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min(r.right, at->rect.right - at->rect.left),
+             std::min(r.bottom, at->rect.bottom - at->rect.top)};
+    if (IsRectEmpty(r)) return;
+    Window* parent = Find(at->parent);
+    if (!parent) break;
+    r = RECT{r.left + at->rect.left, r.top + at->rect.top, r.right + at->rect.left, r.bottom + at->rect.top};
+    at = parent;
+  }
+  if (!at) return;
+  // A hover repaints the same few rectangles again and again: nothing new to add.
+  const RECT had = at->damage.Bounds();
+  if (at->damage.IsRect() && had.left <= r.left && had.top <= r.top && had.right >= r.right && had.bottom >= r.bottom)
+    return;
+  at->damage = at->damage.Union(BandedRegion::Rect(r));
+  // Many small changes cost more to send apart than together.
+  constexpr std::size_t kMaxDamageRects = 64;
+  if (at->damage.Spans().size() > kMaxDamageRects) at->damage = BandedRegion::Rect(at->damage.Bounds());
+}
+
+void DamageUnder(const Window& w) {
+  if (const Window* parent = Find(w.parent)) {
+    DamageArea(*parent, w.rect);
+  } else {
+    DamageArea(w, RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top});
+  }
 }
 
 HDC MakeWindowDC(Window& w) { return CreateSurfaceDC(w.surface, w.region); }
@@ -330,6 +367,7 @@ LONG_PTR SetWindowLongA(HWND hWnd, int index, LONG_PTR value) {
     case GWL_STYLE:
       previous = w->style;
       w->style = value;
+      if (w->visible != ((value & WS_VISIBLE) != 0)) DamageUnder(*w);
       w->visible = (value & WS_VISIBLE) != 0;
       Touch();
       break;
@@ -458,9 +496,11 @@ HWND SetParent(HWND child, HWND parent) {
   if (parent && (!Find(parent) || IsAncestorOrSelf(child, parent))) return nullptr;  // no cycles
   State& s = S();
   const HWND old = Find(w->parent) ? w->parent : nullptr;
+  if (w->visible) DamageUnder(*w);
   Unlink(s, *w);
   w->parent = parent;
   SiblingList(s, parent).push_back(child);
+  if (w->visible) DamageUnder(*w);
   Touch();
   return old;
 }
@@ -484,6 +524,7 @@ BOOL BringWindowToTop(HWND hWnd) {
   auto& list = SiblingList(S(), w->parent);
   list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
   list.push_back(hWnd);
+  if (Find(w->parent) && w->visible) DamageUnder(*w);
   Touch();
   return TRUE;
 }
@@ -518,6 +559,7 @@ int SetWindowRgn(HWND hWnd, HRGN rgn, BOOL redraw) {
     DeleteRegion(w->region);
     w->region = rgn;
   }
+  DamageUnder(*w);
   Touch();
   if (redraw) MarkInvalid(*w, nullptr);
   return 1;
@@ -628,6 +670,35 @@ std::shared_ptr<Surface> WindowSurface(HWND hWnd) {
 int WindowCount() { return static_cast<int>(S().windows.size()); }
 
 std::uint64_t PresentGeneration() { return S().presentGeneration; }
+
+namespace {
+
+// Moves what drawing changed on w's surface and its descendants' into the top's damage.
+void GatherDrawn(const Window& w) {
+  const RECT drawn = w.surface->TakeDamage();
+  if (!IsRectEmpty(drawn) && w.visible && !w.minimized) DamageArea(w, drawn);
+  for (HWND c : w.children)
+    if (const Window* child = Find(c)) GatherDrawn(*child);
+}
+
+}  // namespace
+
+std::vector<RECT> TakeWindowDamage(HWND hWnd) {
+  Window* w = Find(hWnd);
+  if (!w) return {};
+  GatherDrawn(*w);
+  std::vector<RECT> out = w->damage.Rects();
+  w->damage = BandedRegion();
+  return out;
+}
+
+void SetWebViewWindow(HWND hWnd, bool on) {
+  Window* w = Find(hWnd);
+  if (!w || w->webView == on) return;
+  w->webView = on;
+  if (w->visible) DamageUnder(*w);
+  Touch();
+}
 
 std::vector<HWND> TopLevelWindows() { return S().topLevels; }
 

@@ -244,13 +244,26 @@ std::vector<HWND> ChildWindows(HWND hWnd);
 // How composed pixels are laid out: as surfaces hold them (0x00BBGGRR), or as X and cairo
 // take them (0x00RRGGBB).
 enum class PixelLayout { Colorref, Xrgb };
-// The window as the screen shows it: its surface with its visible children drawn over it
-// (bottom of the z-order first), each clipped to its parent's client area and to its own
-// region. `pixels` holds height rows of `stride` pixels; the window's part that does not
-// fit is left out. Only rows [top, bottom) are written, so that a display can hand a band
-// to the server while it composes the next. False for no window.
+// The window as the screen shows it: its surface with its visible children over it (later
+// siblings in front), each clipped to its parent's client area and to its own region;
+// where a web view shows (SetWebViewWindow) nothing is written. `pixels` holds height
+// rows of `stride` pixels; the window's part that does not fit is left out. Only rows [top, bottom) are written, so
+// that a display can hand a band to the server while it composes the next. False for no window.
 bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
                    int top = 0, int bottom = INT_MAX);
+
+// The same for the parts of the window given (its client coordinates), each pixel once
+// however the parts overlap; nothing else of the target is written.
+bool ComposeWindowParts(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
+                        const std::vector<RECT>& parts);
+// What changed in a top-level window since the last call, as rectangles of its client
+// area: what was invalidated or drawn on it and its children, and where children moved,
+// resized, showed, hid, restacked or changed their regions. All of it after a resize or a
+// show. A display sends only these pixels to the screen again.
+std::vector<RECT> TakeWindowDamage(HWND hWnd);
+// Marks the window a web view shows in. Where the view shows, the screen draws the view
+// itself, so composing leaves those pixels alone; windows in front of it are composed.
+void SetWebViewWindow(HWND hWnd, bool on);
 
 // What a window procedure sees of the windows module's state, for tests.
 struct WindowInfo {

@@ -468,8 +468,10 @@ TEST_F(ChromeTest, RegionRoundsTheTopCornersOnly) {
     const HWND hit = WindowFromPoint(POINT{r.left + p.x, r.top + p.y});
     EXPECT_EQ(hit == f.hWnd(), inside);
   }
-  // The top-left corner is cut; the top-right one lies a column beyond the window.
+  // Both top corners are cut: the region's excluded right column is the one past the window.
   EXPECT_FALSE(PtInRegion(expected, 0, 0));
+  EXPECT_FALSE(PtInRegion(expected, 979, 0));
+  EXPECT_TRUE(PtInRegion(expected, 979, 5));
   EXPECT_GE(outside, 1);
   DeleteObject(expected);
 

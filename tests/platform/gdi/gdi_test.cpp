@@ -129,7 +129,8 @@ TEST_F(GdiTest, SurfaceDcIsClippedToItsRegion) {
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   FillRect(dc, &all, red);
   EXPECT_EQ(window->Pixel(0, 0), 0u);
-  EXPECT_EQ(window->Pixel(9, 5), RGB(255, 0, 0));
+  EXPECT_EQ(window->Pixel(8, 5), RGB(255, 0, 0));
+  EXPECT_EQ(window->Pixel(9, 5), 0u);  // the rounded rectangle's right column is left out
   EXPECT_EQ(SetPixel(dc, 0, 0, RGB(9, 9, 9)), CLR_INVALID);
   EXPECT_EQ(window->Pixel(0, 0), 0u);
   DeleteObject(red);
@@ -180,14 +181,16 @@ TEST_F(GdiTest, RegionsExcludeRightAndBottomEdges) {
     int x, y;
     bool in;
   };
+  // A rounded rectangle leaves out one more column and row than a plain one: (0, 0, 10, 8)
+  // covers [0, 9) x [0, 7), with all four corners cut.
   const Probe probes[] = {
-      {round, 0, 0, false}, {round, 9, 0, false}, {round, 0, 7, false}, {round, 9, 7, false},
-      {round, 2, 0, true},  {round, 0, 2, true},  {round, 9, 4, true},  {round, 10, 4, false},
-      {round, 5, 7, true},  {round, 5, 8, false}, {round, 5, -1, false}, {rect, 1, 1, true},
-      {rect, 3, 2, true},   {rect, 4, 2, false},  {rect, 3, 3, false},  {rect, 0, 1, false},
+      {round, 0, 0, false},  {round, 8, 0, false}, {round, 0, 6, false}, {round, 8, 6, false}, {round, 2, 0, true},
+      {round, 0, 2, true},   {round, 8, 4, true},  {round, 9, 4, false}, {round, 5, 6, true},  {round, 5, 7, false},
+      {round, 5, -1, false}, {round, 6, 0, true},  {rect, 1, 1, true},   {rect, 3, 2, true},   {rect, 4, 2, false},
+      {rect, 3, 3, false},   {rect, 0, 1, false},
   };
   for (const auto& p : probes) EXPECT_EQ(PtInRegion(p.rgn, p.x, p.y) != 0, p.in) << p.x << "," << p.y;
-  EXPECT_EQ(platform::RegionBounds(round), (RECT{0, 0, 10, 8}));
+  EXPECT_EQ(platform::RegionBounds(round), (RECT{0, 0, 9, 7}));
   EXPECT_EQ(platform::RegionBounds(rect), (RECT{1, 1, 4, 3}));
   EXPECT_FALSE(PtInRegion(nullptr, 0, 0));
   DeleteObject(round);
@@ -197,7 +200,8 @@ TEST_F(GdiTest, RegionsExcludeRightAndBottomEdges) {
 // A rounding as large as the rectangle: a circle whose arithmetic passes 64 bits.
 TEST_F(GdiTest, LargeRoundRegionIsACircle) {
   constexpr int kSide = 1 << 16;
-  HRGN circle = CreateRoundRectRgn(0, 0, kSide, kSide, kSide, kSide);
+  // One beyond the side: the rounded rectangle leaves its last column and row out.
+  HRGN circle = CreateRoundRectRgn(0, 0, kSide + 1, kSide + 1, kSide, kSide);
   ASSERT_NE(circle, nullptr);
   struct Probe {
     int x, y;

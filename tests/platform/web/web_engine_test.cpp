@@ -2,6 +2,7 @@
 // come back as the same events, in the same order, as without a display.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/web/web_control.h"
+#include "platform/windows/windows.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -135,6 +137,33 @@ TEST_F(WebEngineTest, AViewMayBeDestroyedByItsDocumentCompleteHandler) {
   f.W2.Browser().EngineDocumentComplete("<title>t</title>", "http://127.0.0.1:1/");
   EXPECT_TRUE(completed);
   EXPECT_FALSE(forms::IsLoaded<Views>());
+}
+
+// Where an engine's view shows, the screen shows the view: composing the form leaves those
+// pixels to it. Without an engine the control's window is composed as any other.
+TEST_F(WebEngineTest, AViewsWindowIsLeftToTheEngineWhenTheFormIsComposed) {
+  auto compose = [](forms::Form& form, POINT at) {
+    RECT r{};
+    GetClientRect(form.hWnd(), &r);
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(r.right) * r.bottom, 0xDEADBEEF);
+    EXPECT_TRUE(platform::ComposeWindow(form.hWnd(), px.data(), r.right, r.bottom, static_cast<std::size_t>(r.right),
+                                        platform::PixelLayout::Colorref));
+    return px[static_cast<std::size_t>(at.y) * r.right + at.x];
+  };
+  auto& views = forms::Get<Views>();
+  views.Show();
+  views.W2.Move(0, 0, 1500, 1500);  // 100 x 100 pixels
+  platform::DoEvents();
+  EXPECT_EQ(compose(views, POINT{50, 50}), 0xDEADBEEFu);
+  forms::Unload<Views>();
+
+  platform::SetWebEngineFactory(nullptr);
+  auto& bare = forms::Get<Views>();
+  bare.Show();
+  bare.W2.Move(0, 0, 1500, 1500);
+  platform::DoEvents();
+  EXPECT_NE(compose(bare, POINT{50, 50}), 0xDEADBEEFu);
+  forms::Unload<Views>();
 }
 
 TEST(ErrorPage, IsTheSamePageWithoutADisplay) {

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <chrono>
 #include <deque>
-#include <fstream>
 #include <optional>
 #include <unordered_map>
 

@@ -321,95 +321,56 @@ void SendShared(Mirror& m) {
   f.Wait();
 }
 
-// What a top-level shows, in the order it is painted (parents before children, lower
-// siblings first): each visible child window with its screen rectangle, clipped to its
-// ancestors, and where its own descendants end in the list.
-struct Painted {
-  HWND hWnd;
-  RECT rect;
-  std::size_t end;
-};
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-void Walk(HWND h, const RECT& clip, std::vector<Painted>& out) {
-  for (HWND c : ChildWindows(h)) {
-    if (!IsWindowVisible(c)) continue;
-    RECT r{};
-    GetWindowRect(c, &r);
-    r = Intersect(r, clip);
-    const std::size_t at = out.size();
-    out.push_back(Painted{c, r, 0});
-    Walk(c, r, out);
-    out[at].end = out.size();
-  }
-}
-
-// Web views sit over their windows' rectangles inside the top-level's GTK window, cut
-// where windows above them cover them (GTK draws every web view over the pixels).
+// Web views sit over their windows' rectangles inside the top-level's GTK window (GTK
+// draws every web view over the pixels). Each holder is a native X window shaped to the
+// part of its view that no window in front of it covers, so that the server clips the
+// page there and the pixels under the cut show.
 void PlaceWebs() {
   State& s = S();
   s.websPending = false;
-  std::map<HWND, std::vector<Painted>> painted;
   for (auto& [h, m] : s.mirrors) {
     if (m->webs) cairo_region_destroy(m->webs);
     m->webs = cairo_region_create();
     Restack(*m);
-    RECT r{};
-    GetWindowRect(h, &r);
-    Walk(h, r, painted[h]);
   }
   for (auto& [h, web] : s.webs) {
     HWND top = h;
     while (HWND p = GetParent(top)) top = p;
     auto it = s.mirrors.find(top);
     Mirror* m = it == s.mirrors.end() ? nullptr : it->second.get();
-    const std::vector<Painted>& list = painted[top];
-    const auto self = std::find_if(list.begin(), list.end(), [h = h](const Painted& p) { return p.hWnd == h; });
-    if (!m || !m->shown || self == list.end() || IsRectEmpty(self->rect)) {
+    const std::vector<RECT> rects = m && m->shown ? VisibleRects(h) : std::vector<RECT>{};
+    if (rects.empty()) {
       gtk_widget_hide(web.holder);
       continue;
     }
     RECT topRect{}, whole{};
     GetWindowRect(top, &topRect);
     GetWindowRect(h, &whole);
-    const cairo_rectangle_int_t full{0, 0, whole.right - whole.left, whole.bottom - whole.top};
-    cairo_region_t* visible = cairo_region_create_rectangle(&full);
-    // Cut to its ancestors, then away what is painted above it.
-    const RECT& own = self->rect;
-    const cairo_rectangle_int_t inside{own.left - whole.left, own.top - whole.top, own.right - own.left,
-                                       own.bottom - own.top};
-    cairo_region_intersect_rectangle(visible, &inside);
-    for (auto above = list.begin() + static_cast<std::ptrdiff_t>(self->end); above != list.end(); ++above) {
-      const RECT& r = above->rect;
-      if (IsRectEmpty(r)) continue;
-      const cairo_rectangle_int_t cut{r.left - whole.left, r.top - whole.top, r.right - r.left, r.bottom - r.top};
-      cairo_region_subtract_rectangle(visible, &cut);
+    // The holder spans what shows of the view; the view keeps its whole size inside it.
+    cairo_region_t* visible = cairo_region_create();
+    for (const RECT& r : rects) {
+      const cairo_rectangle_int_t part{r.left - topRect.left, r.top - topRect.top, r.right - r.left, r.bottom - r.top};
+      cairo_region_union_rectangle(visible, &part);
     }
-    if (cairo_region_is_empty(visible)) {
-      gtk_widget_hide(web.holder);
+    cairo_rectangle_int_t bounds{};
+    cairo_region_get_extents(visible, &bounds);
+    cairo_region_union(m->webs, visible);
+    gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, bounds.x, bounds.y);
+    gtk_widget_set_size_request(web.holder, bounds.width, bounds.height);
+    gtk_layout_move(GTK_LAYOUT(web.holder), web.widget, whole.left - topRect.left - bounds.x,
+                    whole.top - topRect.top - bounds.y);
+    gtk_widget_set_size_request(web.widget, whole.right - whole.left, whole.bottom - whole.top);
+    gtk_widget_show(web.widget);
+    gtk_widget_show(web.holder);
+    if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
+      // Native, so that the server cuts everything drawn inside it, the page included.
+      gdk_window_ensure_native(gw);
+      const bool all = cairo_region_num_rectangles(visible) == 1;
+      cairo_region_translate(visible, -bounds.x, -bounds.y);
+      gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+      gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
     } else {
-      // The holder covers the part inside the ancestors; the view keeps its whole size.
-      gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, own.left - topRect.left, own.top - topRect.top);
-      gtk_widget_set_size_request(web.holder, inside.width, inside.height);
-      gtk_layout_move(GTK_LAYOUT(web.holder), web.widget, -inside.x, -inside.y);
-      gtk_widget_set_size_request(web.widget, full.width, full.height);
-      gtk_widget_show(web.widget);
-      gtk_widget_show(web.holder);
-      cairo_region_t* shown = cairo_region_copy(visible);
-      cairo_region_translate(shown, whole.left - topRect.left, whole.top - topRect.top);
-      cairo_region_union(m->webs, shown);
-      cairo_region_destroy(shown);
-      if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
-        const bool all = cairo_region_contains_rectangle(visible, &inside) == CAIRO_REGION_OVERLAP_IN;
-        cairo_region_translate(visible, -inside.x, -inside.y);
-        gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
-        gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
-      } else {
-        s.websPending = true;  // cut it once it has its window
-      }
+      s.websPending = true;  // cut it once it has its window
     }
     cairo_region_destroy(visible);
   }

@@ -252,6 +252,13 @@ enum class PixelLayout { Colorref, Xrgb };
 bool ComposeWindow(HWND hWnd, std::uint32_t* pixels, int width, int height, std::size_t stride, PixelLayout layout,
                    int top = 0, int bottom = INT_MAX);
 
+// Where a window shows on the screen, as rectangles in screen pixels that do not overlap:
+// its rectangle cut to its own region and to each ancestor's (rectangle and region), less
+// every visible window in front of it (its later siblings and its ancestors' later
+// siblings, each with its own region). Nothing for a hidden window or a minimised
+// top-level. Other top-level windows are the screen's business, not cut here.
+std::vector<RECT> VisibleRects(HWND hWnd);
+
 // What a window procedure sees of the windows module's state, for tests.
 struct WindowInfo {
   std::string className, title;

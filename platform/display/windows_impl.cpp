@@ -19,7 +19,9 @@ struct Mirror {
   HWND hWnd = nullptr;
   std::vector<HWND> webOrder;  // the web views in it, bottom first, as GTK stacks them
   GtkWidget* window = nullptr;
-  GtkWidget* fixed = nullptr;
+  // A layout, not a fixed container: a web view reaching past the window's edges must not
+  // make the window ask for more room.
+  GtkWidget* layer = nullptr;
   GtkWidget* area = nullptr;
   cairo_surface_t* frame = nullptr;  // the composed pixels, as X takes them
   std::unique_ptr<ShmFrame> shm;     // the same pixels shared with the server, when it can
@@ -41,7 +43,7 @@ struct Mirror {
 struct WebWidget {
   GtkWidget* widget = nullptr;
   GtkWidget* holder = nullptr;
-  GtkWidget* fixed = nullptr;  // the top-level's container the holder is in now
+  GtkWidget* layer = nullptr;  // the top-level's container the holder is in now
 };
 
 struct State {
@@ -189,12 +191,12 @@ Mirror& Create(HWND h) {
   gtk_window_set_decorated(GTK_WINDOW(m->window), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(m->window), TRUE);
   gtk_widget_set_app_paintable(m->window, TRUE);
-  m->fixed = gtk_fixed_new();
+  m->layer = gtk_layout_new(nullptr, nullptr);
   m->area = gtk_drawing_area_new();
   gtk_widget_add_events(m->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
-  gtk_fixed_put(GTK_FIXED(m->fixed), m->area, 0, 0);
-  gtk_container_add(GTK_CONTAINER(m->window), m->fixed);
+  gtk_layout_put(GTK_LAYOUT(m->layer), m->area, 0, 0);
+  gtk_container_add(GTK_CONTAINER(m->window), m->layer);
   Mirror* raw = m.get();
   g_signal_connect(m->area, "draw", G_CALLBACK(OnDraw), raw);
   g_signal_connect(m->area, "button-press-event", G_CALLBACK(OnPress), raw);
@@ -215,9 +217,9 @@ Mirror& Create(HWND h) {
 
 void Destroy(Mirror& m) {
   for (auto& [h, web] : S().webs) {
-    if (web.fixed == m.fixed) {
-      gtk_container_remove(GTK_CONTAINER(m.fixed), web.holder);
-      web.fixed = nullptr;
+    if (web.layer == m.layer) {
+      gtk_container_remove(GTK_CONTAINER(m.layer), web.holder);
+      web.layer = nullptr;
     }
   }
   gtk_widget_destroy(m.window);
@@ -296,9 +298,9 @@ void Restack(Mirror& m) {
   m.webOrder = order;
   for (HWND h : order) {
     WebWidget& web = s.webs[h];
-    if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.holder);
-    gtk_fixed_put(GTK_FIXED(m.fixed), web.holder, 0, 0);
-    web.fixed = m.fixed;
+    if (web.layer) gtk_container_remove(GTK_CONTAINER(web.layer), web.holder);
+    gtk_layout_put(GTK_LAYOUT(m.layer), web.holder, 0, 0);
+    web.layer = m.layer;
   }
 }
 
@@ -322,9 +324,11 @@ void SendShared(Mirror& m) {
 }
 
 // Web views sit over their windows' rectangles inside the top-level's GTK window (GTK
-// draws every web view over the pixels). Each holder is a native X window shaped to the
-// part of its view that no window in front of it covers, so that the server clips the
-// page there and the pixels under the cut show.
+// draws every web view over the pixels). Each holder is a native X window over the view's
+// whole rectangle, shaped to the part that its ancestors leave and no window in front of
+// it covers: the server cuts the page there and the pixels under the cut show. The engine
+// is never told of a smaller view than the page it lays out, which it would paint only in
+// part.
 void PlaceWebs() {
   State& s = S();
   s.websPending = false;
@@ -346,27 +350,25 @@ void PlaceWebs() {
     RECT topRect{}, whole{};
     GetWindowRect(top, &topRect);
     GetWindowRect(h, &whole);
-    // The holder spans what shows of the view; the view keeps its whole size inside it.
+    const cairo_rectangle_int_t full{whole.left - topRect.left, whole.top - topRect.top, whole.right - whole.left,
+                                     whole.bottom - whole.top};
     cairo_region_t* visible = cairo_region_create();
     for (const RECT& r : rects) {
       const cairo_rectangle_int_t part{r.left - topRect.left, r.top - topRect.top, r.right - r.left, r.bottom - r.top};
       cairo_region_union_rectangle(visible, &part);
     }
-    cairo_rectangle_int_t bounds{};
-    cairo_region_get_extents(visible, &bounds);
     cairo_region_union(m->webs, visible);
-    gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, bounds.x, bounds.y);
-    gtk_widget_set_size_request(web.holder, bounds.width, bounds.height);
-    gtk_layout_move(GTK_LAYOUT(web.holder), web.widget, whole.left - topRect.left - bounds.x,
-                    whole.top - topRect.top - bounds.y);
-    gtk_widget_set_size_request(web.widget, whole.right - whole.left, whole.bottom - whole.top);
+    gtk_layout_move(GTK_LAYOUT(m->layer), web.holder, full.x, full.y);
+    gtk_widget_set_size_request(web.holder, full.width, full.height);
+    gtk_widget_set_size_request(web.widget, full.width, full.height);
     gtk_widget_show(web.widget);
     gtk_widget_show(web.holder);
     if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
       // Native, so that the server cuts everything drawn inside it, the page included.
       gdk_window_ensure_native(gw);
-      const bool all = cairo_region_num_rectangles(visible) == 1;
-      cairo_region_translate(visible, -bounds.x, -bounds.y);
+      cairo_region_translate(visible, -full.x, -full.y);
+      const cairo_rectangle_int_t self{0, 0, full.width, full.height};
+      const bool all = cairo_region_contains_rectangle(visible, &self) == CAIRO_REGION_OVERLAP_IN;
       gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
       gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
     } else {
@@ -490,7 +492,7 @@ void AddWebWidget(HWND window, GtkWidget* widget) {
 void RemoveWebWidget(HWND window) {
   auto it = S().webs.find(window);
   if (it == S().webs.end()) return;
-  if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.holder);
+  if (it->second.layer) gtk_container_remove(GTK_CONTAINER(it->second.layer), it->second.holder);
   for (auto& [h, m] : S().mirrors) std::erase(m->webOrder, window);
   gtk_widget_destroy(it->second.holder);
   g_object_unref(it->second.holder);

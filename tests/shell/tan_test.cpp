@@ -1,14 +1,16 @@
 // The corner pop-up: its size from the page-size comments, its place in the screen's
 // lower-right corner, the slide-out on the virtual clock, and the close on a new window.
+#include "shell/tan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/base/arith.h"
 #include "platform/forms/forms.h"
 #include "platform/web/web_browser.h"
 #include "platform/windows/windows.h"
-#include "shell/tan.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -38,6 +40,11 @@ class TanTest : public testsupport::PlatformFixture {
     EXPECT_NEAR(f.Top(), top, kHalfPixel);
     EXPECT_NEAR(f.Width(), width, kHalfPixel);
     EXPECT_NEAR(f.Height(), height, kHalfPixel);
+    // On the screen: each edge on the pixel nearest to where the twips put it.
+    RECT r{};
+    GetWindowRect(f.hWnd(), &r);
+    EXPECT_EQ(r.left, platform::RoundHalfEven(left / 15));
+    EXPECT_EQ(r.top, platform::RoundHalfEven(top / 15));
   }
   static void ExpectBrowser(const forms::WebBrowser& w, double width, double height) {
     EXPECT_EQ(w.Left(), -40);
@@ -79,6 +86,7 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
       {"300 x 250", Sized("300", "250"), 4500, 3750, 4500, 3750},
       {"no comments", Page(""), 4500, 4200, 4540, 4210},
       {"width letters", Sized("abc", "250"), 4500, 3750, 4200, 3750},
+      {"both letters", Sized("abc", "xyz"), 4500, 3500, 4200, 4500},
       {"no height", Page("<!--<width>300</width>-->"), 4500, 4200, 4540, 4210},
       {"empty width", Sized("", "250"), 4500, 4200, 4540, 4210},
       {"negative width", Sized("-300", "250"), 4500, 3750, 4200, 3750},

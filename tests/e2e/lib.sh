@@ -108,3 +108,17 @@ count_pixels() {
     sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
     awk "{ r = \$1; g = \$2; b = \$3; if ($6) n++ } END { print n + 0 }"
 }
+
+# find_window_sized CLASSNAME WIDTH HEIGHT: sets found, X, Y, WIDTH and HEIGHT to a visible
+# window of the program with that size, or returns 1.
+find_window_sized() {
+  local id class=$1 w=$2 h=$3
+  for id in $(xdotool search --onlyvisible --classname "$class"); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if ((WIDTH == w && HEIGHT == h)); then
+      found=$id
+      return 0
+    fi
+  done
+  return 1
+}

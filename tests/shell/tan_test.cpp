@@ -111,6 +111,21 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
   }
 }
 
+TEST_F(TanTest, ThePageReachesTheWindowsFootAndLeavesTheStripAtTheRight) {
+  platform::SetScreenSize(1366, 768);
+  class tan& popup = Open(Sized("300", "200"));
+  RECT window{}, page{};
+  GetWindowRect(popup.hWnd(), &window);
+  GetWindowRect(popup.W.hWnd(), &page);
+  // 10 twips above the window's top, 2/3 of a pixel: the pixel row it reaches into is
+  // the page's, and so is the window's last one.
+  EXPECT_EQ(page.top, window.top - 1);
+  EXPECT_GE(page.bottom, window.bottom);
+  // 40 twips left of it, the page ends 2 2/3 pixels short of the window's right edge.
+  EXPECT_EQ(page.left, window.left - 3);
+  EXPECT_EQ(window.right - page.right, 2);
+}
+
 TEST_F(TanTest, AFrameDoesNotSizeTheWindow) {
   platform::SetScreenSize(1024, 768);
   Server().WriteFile("frame.html", Sized("100", "100"));

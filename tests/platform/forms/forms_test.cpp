@@ -185,6 +185,24 @@ TEST_F(CountingFormTest, PositionAndSizeReadBackInTheTwipsSetUntilTheWindowIsPla
   EXPECT_DOUBLE_EQ(f.Height(), 0);
 }
 
+TEST(CoveringPixels, TakesEveryPixelTheRectangleTouches) {
+  const struct {
+    double left, top, width, height;
+    RECT expected;
+  } cases[] = {
+      {0, 0, 10, 20, {0, 0, 10, 20}},                      // whole pixels stay
+      {-2.0 / 3, -2.0 / 3, 200, 200, {-1, -1, 200, 200}},  // a third of the last row
+      {-8.0 / 3, 0, 300, 10, {-3, 0, 298, 10}},            // two thirds short of 298
+      {0.5, 262.5, 10, 128, {0, 262, 11, 391}},            // halves reach both ways
+      {5, 5, 0, 0, {5, 5, 5, 5}},                          // nothing covers nothing
+      {5, 5, -3, -3, {5, 5, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    EXPECT_EQ(forms::CoveringPixels(c.left, c.top, c.width, c.height), c.expected);
+  }
+}
+
 TEST_F(CountingFormTest, WindowStateOfAHiddenFormWaitsForShow) {
   CountingForm& f = forms::Get<CountingForm>();
   f.Show();

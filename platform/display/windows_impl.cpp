@@ -35,6 +35,7 @@ struct Mirror {
   int cursorShape = -1;  // the shape the X window shows now
   std::shared_ptr<Surface> cursorImage;
   std::string tip;
+  RECT tipZone{};  // screen pixels
 };
 
 // A web view sits in a holder with its own X window, placed at the part of the view's
@@ -91,17 +92,23 @@ void FollowPointer(Mirror& m) {
     gdk_window_set_cursor(gw, cursor);
     if (cursor) g_object_unref(cursor);
   }
-  const std::string tip = forms::ToolTipAtCursor();
-  if (tip != m.tip) {
-    m.tip = tip;
+  const forms::ToolTipZone tip = forms::ToolTipZoneAtCursor();
+  if (tip.text != m.tip || !(tip.rect == m.tipZone)) {
+    m.tip = tip.text;
+    m.tipZone = tip.rect;
     gtk_widget_trigger_tooltip_query(m.area);
   }
 }
 
+// The tooltip belongs to its zone: GTK places it at the zone and, once the pointer leaves
+// the zone, asks again, so that the next zone's tooltip shows at the next zone.
 gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer data) {
   auto* m = static_cast<Mirror*>(data);
   if (m->tip.empty()) return FALSE;
   gtk_tooltip_set_text(tooltip, m->tip.c_str());
+  const cairo_rectangle_int_t zone{m->tipZone.left - m->rect.left, m->tipZone.top - m->rect.top,
+                                   m->tipZone.right - m->tipZone.left, m->tipZone.bottom - m->tipZone.top};
+  gtk_tooltip_set_tip_area(tooltip, &zone);
   return TRUE;
 }
 

@@ -380,7 +380,7 @@ void Container::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-std::string ToolTipAtCursor() {
+ToolTipZone ToolTipZoneAtCursor() {
   POINT pt{};
   GetCursorPos(&pt);
   const HWND hWnd = GetCapture() ? GetCapture() : WindowFromPoint(pt);
@@ -388,10 +388,21 @@ std::string ToolTipAtCursor() {
   if (!c) return {};
   POINT client = pt;
   ScreenToClient(hWnd, &client);
-  if (const Control* hit = c->ControlAt(client)) return hit->ToolTipText();
-  if (const auto* box = dynamic_cast<const Control*>(c)) return box->ToolTipText();
+  if (const Control* hit = c->ControlAt(client)) {
+    const RECT r = hit->PixelRect();
+    POINT origin{0, 0};
+    ClientToScreen(hWnd, &origin);
+    return {hit->ToolTipText(), RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y}};
+  }
+  if (const auto* box = dynamic_cast<const Control*>(c)) {
+    RECT r{};
+    GetWindowRect(hWnd, &r);
+    return {box->ToolTipText(), r};
+  }
   return {};
 }
+
+std::string ToolTipAtCursor() { return ToolTipZoneAtCursor().text; }
 
 // ---- Control ----
 

@@ -300,5 +300,13 @@ RECT CoveringPixels(double left, double top, double width, double height);
 // The tooltip a display shows at the pointer: that of the topmost windowless control under
 // it, else that of the picture box under it; "" when there is none.
 std::string ToolTipAtCursor();
+// The same with the zone it belongs to, the control's rectangle in screen pixels (empty
+// when nothing is under the pointer): a display shows the tooltip at that zone, and again
+// at the next one when the pointer moves on.
+struct ToolTipZone {
+  std::string text;
+  RECT rect{};
+};
+ToolTipZone ToolTipZoneAtCursor();
 
 }  // namespace forms

@@ -86,9 +86,11 @@ Form1::Form1() : Form("Form1") {
   Label5.Caption("缓冲倒计时：");
   Label5.BackStyle(0);
   Label5.ForeColor(0x808080);
-  Label5.Width(975);
+  // Both labels sit in the strip's top 300 twips, the part the overlay leaves visible.
+  Label5.Move(0, 45, 975, 240);
   tip.BackStyle(0);
   tip.ForeColor(0x00FFFF);
+  tip.Move(900, 45, 600, 240);
 
   InitChrome();
   BindEvents();

@@ -85,6 +85,9 @@ void Form1::InitChrome() {
   // Stacking in the player pane, front to back: splitter, panel, overlay, bottom bar, then
   // the player views.
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Picture5, &vip, &Picture6, &Picture3}) c->ZOrder(0);
+  // In the overlay the countdown strip lies over the advertisement: its visible part at the
+  // foot is where the counter shows.
+  vip3.ZOrder(0);
 }
 
 void Form1::BindChromeEvents() {

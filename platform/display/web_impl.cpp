@@ -48,6 +48,11 @@ class WebKitView final : public WebEngineView {
  public:
   WebKitView(WebBrowser& browser, HWND window) : browser_(browser), window_(window) {
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    // Drawn by GTK in the view's own window, a page follows each resize at once and is cut
+    // by its holder's shape; a composited page is drawn apart and, after a resize, left
+    // rows of the old frame on the screen.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecide), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);

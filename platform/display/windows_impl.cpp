@@ -19,7 +19,9 @@ struct Mirror {
   HWND hWnd = nullptr;
   std::vector<HWND> webOrder;  // the web views in it, bottom first, as GTK stacks them
   GtkWidget* window = nullptr;
-  GtkWidget* fixed = nullptr;
+  // A layout, not a fixed container: a web view reaching past the window's edges must not
+  // make the window ask for more room.
+  GtkWidget* layer = nullptr;
   GtkWidget* area = nullptr;
   cairo_surface_t* frame = nullptr;  // the composed pixels, as X takes them
   std::unique_ptr<ShmFrame> shm;     // the same pixels shared with the server, when it can
@@ -34,6 +36,7 @@ struct Mirror {
   int cursorShape = -1;  // the shape the X window shows now
   std::shared_ptr<Surface> cursorImage;
   std::string tip;
+  RECT tipZone{};  // screen pixels
 };
 
 // A web view sits in a holder with its own X window, placed at the part of the view's
@@ -42,7 +45,7 @@ struct Mirror {
 struct WebWidget {
   GtkWidget* widget = nullptr;
   GtkWidget* holder = nullptr;
-  GtkWidget* fixed = nullptr;  // the top-level's container the holder is in now
+  GtkWidget* layer = nullptr;  // the top-level's container the holder is in now
 };
 
 struct State {
@@ -90,17 +93,23 @@ void FollowPointer(Mirror& m) {
     gdk_window_set_cursor(gw, cursor);
     if (cursor) g_object_unref(cursor);
   }
-  const std::string tip = forms::ToolTipAtCursor();
-  if (tip != m.tip) {
-    m.tip = tip;
+  const forms::ToolTipZone tip = forms::ToolTipZoneAtCursor();
+  if (tip.text != m.tip || !(tip.rect == m.tipZone)) {
+    m.tip = tip.text;
+    m.tipZone = tip.rect;
     gtk_widget_trigger_tooltip_query(m.area);
   }
 }
 
+// The tooltip belongs to its zone: GTK places it at the zone and, once the pointer leaves
+// the zone, asks again, so that the next zone's tooltip shows at the next zone.
 gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, gpointer data) {
   auto* m = static_cast<Mirror*>(data);
   if (m->tip.empty()) return FALSE;
   gtk_tooltip_set_text(tooltip, m->tip.c_str());
+  const cairo_rectangle_int_t zone{m->tipZone.left - m->rect.left, m->tipZone.top - m->rect.top,
+                                   m->tipZone.right - m->tipZone.left, m->tipZone.bottom - m->tipZone.top};
+  gtk_tooltip_set_tip_area(tooltip, &zone);
   return TRUE;
 }
 
@@ -190,12 +199,12 @@ Mirror& Create(HWND h) {
   gtk_window_set_decorated(GTK_WINDOW(m->window), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(m->window), TRUE);
   gtk_widget_set_app_paintable(m->window, TRUE);
-  m->fixed = gtk_fixed_new();
+  m->layer = gtk_layout_new(nullptr, nullptr);
   m->area = gtk_drawing_area_new();
   gtk_widget_add_events(m->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                      GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
-  gtk_fixed_put(GTK_FIXED(m->fixed), m->area, 0, 0);
-  gtk_container_add(GTK_CONTAINER(m->window), m->fixed);
+  gtk_layout_put(GTK_LAYOUT(m->layer), m->area, 0, 0);
+  gtk_container_add(GTK_CONTAINER(m->window), m->layer);
   Mirror* raw = m.get();
   g_signal_connect(m->area, "draw", G_CALLBACK(OnDraw), raw);
   g_signal_connect(m->area, "button-press-event", G_CALLBACK(OnPress), raw);
@@ -216,9 +225,9 @@ Mirror& Create(HWND h) {
 
 void Destroy(Mirror& m) {
   for (auto& [h, web] : S().webs) {
-    if (web.fixed == m.fixed) {
-      gtk_container_remove(GTK_CONTAINER(m.fixed), web.holder);
-      web.fixed = nullptr;
+    if (web.layer == m.layer) {
+      gtk_container_remove(GTK_CONTAINER(m.layer), web.holder);
+      web.layer = nullptr;
     }
   }
   gtk_widget_destroy(m.window);
@@ -299,9 +308,9 @@ void Restack(Mirror& m) {
   m.webOrder = order;
   for (HWND h : order) {
     WebWidget& web = s.webs[h];
-    if (web.fixed) gtk_container_remove(GTK_CONTAINER(web.fixed), web.holder);
-    gtk_fixed_put(GTK_FIXED(m.fixed), web.holder, 0, 0);
-    web.fixed = m.fixed;
+    if (web.layer) gtk_container_remove(GTK_CONTAINER(web.layer), web.holder);
+    gtk_layout_put(GTK_LAYOUT(m.layer), web.holder, 0, 0);
+    web.layer = m.layer;
   }
 }
 
@@ -328,95 +337,56 @@ void SendShared(Mirror& m, const std::vector<RECT>& parts) {
   f.Wait();
 }
 
-// What a top-level shows, in the order it is painted (parents before children, lower
-// siblings first): each visible child window with its screen rectangle, clipped to its
-// ancestors, and where its own descendants end in the list.
-struct Painted {
-  HWND hWnd;
-  RECT rect;
-  std::size_t end;
-};
-
-RECT Intersect(const RECT& a, const RECT& b) {
-  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-void Walk(HWND h, const RECT& clip, std::vector<Painted>& out) {
-  for (HWND c : ChildWindows(h)) {
-    if (!IsWindowVisible(c)) continue;
-    RECT r{};
-    GetWindowRect(c, &r);
-    r = Intersect(r, clip);
-    const std::size_t at = out.size();
-    out.push_back(Painted{c, r, 0});
-    Walk(c, r, out);
-    out[at].end = out.size();
-  }
-}
-
-// Web views sit over their windows' rectangles inside the top-level's GTK window, cut
-// where windows above them cover them (GTK draws every web view over the pixels).
+// Web views sit over their windows' rectangles inside the top-level's GTK window (GTK
+// draws every web view over the pixels). Each holder is a native X window over the view's
+// whole rectangle, shaped to the part that its ancestors leave and no window in front of
+// it covers: the server cuts the page there and the pixels under the cut show. The engine
+// is never told of a smaller view than the page it lays out, which it would paint only in
+// part.
 void PlaceWebs() {
   State& s = S();
   s.websPending = false;
-  std::map<HWND, std::vector<Painted>> painted;
   for (auto& [h, m] : s.mirrors) {
     if (m->webs) cairo_region_destroy(m->webs);
     m->webs = cairo_region_create();
     Restack(*m);
-    RECT r{};
-    GetWindowRect(h, &r);
-    Walk(h, r, painted[h]);
   }
   for (auto& [h, web] : s.webs) {
     HWND top = h;
     while (HWND p = GetParent(top)) top = p;
     auto it = s.mirrors.find(top);
     Mirror* m = it == s.mirrors.end() ? nullptr : it->second.get();
-    const std::vector<Painted>& list = painted[top];
-    const auto self = std::find_if(list.begin(), list.end(), [h = h](const Painted& p) { return p.hWnd == h; });
-    if (!m || !m->shown || self == list.end() || IsRectEmpty(self->rect)) {
+    const std::vector<RECT> rects = m && m->shown ? VisibleRects(h) : std::vector<RECT>{};
+    if (rects.empty()) {
       gtk_widget_hide(web.holder);
       continue;
     }
     RECT topRect{}, whole{};
     GetWindowRect(top, &topRect);
     GetWindowRect(h, &whole);
-    const cairo_rectangle_int_t full{0, 0, whole.right - whole.left, whole.bottom - whole.top};
-    cairo_region_t* visible = cairo_region_create_rectangle(&full);
-    // Cut to its ancestors, then away what is painted above it.
-    const RECT& own = self->rect;
-    const cairo_rectangle_int_t inside{own.left - whole.left, own.top - whole.top, own.right - own.left,
-                                       own.bottom - own.top};
-    cairo_region_intersect_rectangle(visible, &inside);
-    for (auto above = list.begin() + static_cast<std::ptrdiff_t>(self->end); above != list.end(); ++above) {
-      const RECT& r = above->rect;
-      if (IsRectEmpty(r)) continue;
-      const cairo_rectangle_int_t cut{r.left - whole.left, r.top - whole.top, r.right - r.left, r.bottom - r.top};
-      cairo_region_subtract_rectangle(visible, &cut);
+    const cairo_rectangle_int_t full{whole.left - topRect.left, whole.top - topRect.top, whole.right - whole.left,
+                                     whole.bottom - whole.top};
+    cairo_region_t* visible = cairo_region_create();
+    for (const RECT& r : rects) {
+      const cairo_rectangle_int_t part{r.left - topRect.left, r.top - topRect.top, r.right - r.left, r.bottom - r.top};
+      cairo_region_union_rectangle(visible, &part);
     }
-    if (cairo_region_is_empty(visible)) {
-      gtk_widget_hide(web.holder);
+    cairo_region_union(m->webs, visible);
+    gtk_layout_move(GTK_LAYOUT(m->layer), web.holder, full.x, full.y);
+    gtk_widget_set_size_request(web.holder, full.width, full.height);
+    gtk_widget_set_size_request(web.widget, full.width, full.height);
+    gtk_widget_show(web.widget);
+    gtk_widget_show(web.holder);
+    if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
+      // Native, so that the server cuts everything drawn inside it, the page included.
+      gdk_window_ensure_native(gw);
+      cairo_region_translate(visible, -full.x, -full.y);
+      const cairo_rectangle_int_t self{0, 0, full.width, full.height};
+      const bool all = cairo_region_contains_rectangle(visible, &self) == CAIRO_REGION_OVERLAP_IN;
+      gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+      gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
     } else {
-      // The holder covers the part inside the ancestors; the view keeps its whole size.
-      gtk_fixed_move(GTK_FIXED(m->fixed), web.holder, own.left - topRect.left, own.top - topRect.top);
-      gtk_widget_set_size_request(web.holder, inside.width, inside.height);
-      gtk_layout_move(GTK_LAYOUT(web.holder), web.widget, -inside.x, -inside.y);
-      gtk_widget_set_size_request(web.widget, full.width, full.height);
-      gtk_widget_show(web.widget);
-      gtk_widget_show(web.holder);
-      cairo_region_t* shown = cairo_region_copy(visible);
-      cairo_region_translate(shown, whole.left - topRect.left, whole.top - topRect.top);
-      cairo_region_union(m->webs, shown);
-      cairo_region_destroy(shown);
-      if (GdkWindow* gw = gtk_widget_get_window(web.holder)) {
-        const bool all = cairo_region_contains_rectangle(visible, &inside) == CAIRO_REGION_OVERLAP_IN;
-        cairo_region_translate(visible, -inside.x, -inside.y);
-        gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
-        gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
-      } else {
-        s.websPending = true;  // cut it once it has its window
-      }
+      s.websPending = true;  // cut it once it has its window
     }
     cairo_region_destroy(visible);
   }
@@ -549,7 +519,7 @@ void AddWebWidget(HWND window, GtkWidget* widget) {
 void RemoveWebWidget(HWND window) {
   auto it = S().webs.find(window);
   if (it == S().webs.end()) return;
-  if (it->second.fixed) gtk_container_remove(GTK_CONTAINER(it->second.fixed), it->second.holder);
+  if (it->second.layer) gtk_container_remove(GTK_CONTAINER(it->second.layer), it->second.holder);
   for (auto& [h, m] : S().mirrors) std::erase(m->webOrder, window);
   gtk_widget_destroy(it->second.holder);
   g_object_unref(it->second.holder);

@@ -1,6 +1,7 @@
 // Containers and the controls they hold: geometry, z-order, painting of windowless
 // controls, and the routing of a container window's mouse messages.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/base/arith.h"
@@ -283,7 +284,8 @@ void Container::OnPaint(HWND hWnd) {
   // controls, which paint themselves.
   for (Control* c : controls_) {
     if (c->Windowless() || !c->Visible()) continue;
-    const RECT r = c->PixelRect();
+    const auto* windowed = dynamic_cast<const WindowedControl*>(c);
+    const RECT r = windowed ? windowed->WindowRect() : c->PixelRect();
     ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
   }
   if (autoRedraw_ && image_) {
@@ -378,7 +380,7 @@ void Container::OnMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-std::string ToolTipAtCursor() {
+ToolTipZone ToolTipZoneAtCursor() {
   POINT pt{};
   GetCursorPos(&pt);
   const HWND hWnd = GetCapture() ? GetCapture() : WindowFromPoint(pt);
@@ -386,10 +388,21 @@ std::string ToolTipAtCursor() {
   if (!c) return {};
   POINT client = pt;
   ScreenToClient(hWnd, &client);
-  if (const Control* hit = c->ControlAt(client)) return hit->ToolTipText();
-  if (const auto* box = dynamic_cast<const Control*>(c)) return box->ToolTipText();
+  if (const Control* hit = c->ControlAt(client)) {
+    const RECT r = hit->PixelRect();
+    POINT origin{0, 0};
+    ClientToScreen(hWnd, &origin);
+    return {hit->ToolTipText(), RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y}};
+  }
+  if (const auto* box = dynamic_cast<const Control*>(c)) {
+    RECT r{};
+    GetWindowRect(hWnd, &r);
+    return {box->ToolTipText(), r};
+  }
   return {};
 }
+
+std::string ToolTipAtCursor() { return ToolTipZoneAtCursor().text; }
 
 // ---- Control ----
 
@@ -432,6 +445,18 @@ RECT Control::PixelRect() const {
   return RECT{l, t, l + Px(c.ScaleToPixels(width_)), t + Px(c.ScaleToPixels(height_))};
 }
 
+RECT CoveringPixels(double left, double top, double width, double height) {
+  const auto down = [](double v) { return static_cast<LONG>(std::floor(v)); };
+  const auto up = [](double v) { return static_cast<LONG>(std::ceil(v)); };
+  return RECT{down(left), down(top), std::max(down(left), up(left + width)), std::max(down(top), up(top + height))};
+}
+
+RECT Control::CoveredPixelRect() const {
+  const Container& c = Parent();
+  return CoveringPixels(c.ScaleToPixels(left_), c.ScaleToPixels(top_), c.ScaleToPixels(width_),
+                        c.ScaleToPixels(height_));
+}
+
 void Control::Invalidate() {
   HWND w = Parent().ContainerWindow();
   if (!w || !Windowless()) return;
@@ -451,7 +476,7 @@ WindowedControl::~WindowedControl() {
 }
 
 void WindowedControl::CreateChildWindow() {
-  const RECT r = PixelRect();
+  const RECT r = WindowRect();
   hwnd_ = CreateWindowExA(0, className_.c_str(), "", WS_CHILD | (Visible() ? WS_VISIBLE : 0), r.left, r.top,
                           r.right - r.left, r.bottom - r.top, Parent().ContainerWindow(), proc_, CS_DBLCLKS);
 }
@@ -466,7 +491,7 @@ void WindowedControl::Teardown() {}
 
 void WindowedControl::Placed() {
   if (!hwnd_) return;
-  const RECT r = PixelRect();
+  const RECT r = WindowRect();
   MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
   if (IsWindow(hwnd_) && ((GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0) != Visible())
     ShowWindow(hwnd_, Visible() ? SW_SHOW : SW_HIDE);

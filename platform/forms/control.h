@@ -231,6 +231,9 @@ class Control : public Component {
 
   // The control's rectangle in its container's client pixels.
   RECT PixelRect() const;
+  // The pixels a control covers at all: from the pixel its left and top edges lie in to the
+  // one its right and bottom edges reach into.
+  RECT CoveredPixelRect() const;
 
   // ---- for the runtime and control authors ----
   virtual bool Windowless() const { return true; }
@@ -272,6 +275,8 @@ class WindowedControl : public Control {
 
   HWND hWnd() const { return hwnd_; }
   bool Windowless() const override { return false; }
+  // Where the window goes: the control's rectangle rounded to whole pixels.
+  virtual RECT WindowRect() const { return PixelRect(); }
   void Realize() override;
   void Teardown() override;
 
@@ -288,8 +293,20 @@ class WindowedControl : public Control {
   HWND hwnd_ = nullptr;
 };
 
+// The whole pixels that a rectangle given in fractional pixels touches: its left and top
+// edges round down, its right and bottom edges up.
+RECT CoveringPixels(double left, double top, double width, double height);
+
 // The tooltip a display shows at the pointer: that of the topmost windowless control under
 // it, else that of the picture box under it; "" when there is none.
 std::string ToolTipAtCursor();
+// The same with the zone it belongs to, the control's rectangle in screen pixels (empty
+// when nothing is under the pointer): a display shows the tooltip at that zone, and again
+// at the next one when the pointer moves on.
+struct ToolTipZone {
+  std::string text;
+  RECT rect{};
+};
+ToolTipZone ToolTipZoneAtCursor();
 
 }  // namespace forms

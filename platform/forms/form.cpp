@@ -74,25 +74,31 @@ bool Form::EventsEnabled() { return loaded_ && !Ended() && !detail::Reaping(); }
 std::string Form::Caption() const { return GetWindowTextA(hWnd()); }
 void Form::Caption(const std::string& text) { SetWindowTextA(hWnd(), text.c_str()); }
 
+// A size set in twips reads back as set, not as the whole pixels it was placed at, until
+// the window is placed otherwise (the user, the system, a maximise).
+double Form::Kept(int index, LONG pixels) const {
+  return setByTwips_ && setPixels_[index] == pixels ? setTwips_[index] : pixels * 15.0;
+}
+
 double Form::Left() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return r.left * 15.0;
+  return Kept(0, r.left);
 }
 double Form::Top() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return r.top * 15.0;
+  return Kept(1, r.top);
 }
 double Form::Width() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return (r.right - r.left) * 15.0;
+  return Kept(2, r.right - r.left);
 }
 double Form::Height() const {
   RECT r{};
   GetWindowRect(hWnd(), &r);
-  return (r.bottom - r.top) * 15.0;
+  return Kept(3, r.bottom - r.top);
 }
 void Form::Left(double twips) { Move(twips); }
 void Form::Top(double twips) { Move(Left(), twips); }
@@ -101,7 +107,20 @@ void Form::Height(double twips) { Move(Left(), Top(), Width(), twips); }
 
 void Form::Move(double left, std::optional<double> top, std::optional<double> width, std::optional<double> height) {
   const double t = top.value_or(Top()), w = width.value_or(Width()), h = height.value_or(Height());
-  Place(Px(left / 15.0), Px(t / 15.0), Px(w / 15.0), Px(h / 15.0));
+  const double twips[4] = {left, t, w, h};
+  for (int i = 0; i < 4; ++i) {
+    setPixels_[i] = Px(twips[i] / 15.0);
+    setTwips_[i] = twips[i];
+  }
+  // A negative size is placed as none, and reads back as none.
+  for (int i = 2; i < 4; ++i) {
+    if (setPixels_[i] < 0) {
+      setPixels_[i] = 0;
+      setTwips_[i] = 0;
+    }
+  }
+  setByTwips_ = true;
+  Place(setPixels_[0], setPixels_[1], setPixels_[2], setPixels_[3]);
 }
 
 void Form::Place(int x, int y, int w, int h) { MoveWindow(hWnd(), x, y, std::max(w, 0), std::max(h, 0), TRUE); }

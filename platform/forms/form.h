@@ -141,6 +141,14 @@ class Form : public Container {
  private:
   void ApplyStyles();
   void Place(int x, int y, int w, int h);
+  // What the window holds of the twips last set: each of left, top, width and height
+  // while the window still has the pixels they were placed at.
+  double Kept(int index, LONG pixels) const;
+
+  // The twips last set through Move (left, top, width, height) and the pixels they gave.
+  double setTwips_[4] = {0, 0, 0, 0};
+  LONG setPixels_[4] = {0, 0, 0, 0};
+  bool setByTwips_ = false;
 
   std::string name_;
   bool loaded_ = false;

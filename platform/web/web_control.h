@@ -42,6 +42,10 @@ class WebBrowser : public WindowedControl {
   decltype(platform::WebBrowser::DocumentComplete)& DocumentComplete = browser_.DocumentComplete;
   decltype(platform::WebBrowser::NewWindow2)& NewWindow2 = browser_.NewWindow2;
 
+  // A page is drawn over all of its extent: a pixel it covers in part shows the page, not
+  // what lies under it.
+  RECT WindowRect() const override { return CoveredPixelRect(); }
+
  protected:
   void Placed() override;
 };

@@ -264,6 +264,12 @@ std::vector<RECT> TakeWindowDamage(HWND hWnd);
 // Marks the window a web view shows in. Where the view shows, the screen draws the view
 // itself, so composing leaves those pixels alone; windows in front of it are composed.
 void SetWebViewWindow(HWND hWnd, bool on);
+// Where a window shows on the screen, as rectangles in screen pixels that do not overlap:
+// its rectangle cut to its own region and to each ancestor's (rectangle and region), less
+// every visible window in front of it (its later siblings and its ancestors' later
+// siblings, each with its own region). Nothing for a hidden window or a minimised
+// top-level. Other top-level windows are the screen's business, not cut here.
+std::vector<RECT> VisibleRects(HWND hWnd);
 
 // What a window procedure sees of the windows module's state, for tests.
 struct WindowInfo {

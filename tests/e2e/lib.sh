@@ -94,3 +94,31 @@ find_tray_icon() {
   done
   fail "no tray icon"
 }
+
+# pixel SHOT X Y: prints the screenshot's pixel at (X, Y) as "R G B" (0-255).
+pixel() {
+  convert "$out/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+    sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# count_pixels SHOT X Y WIDTH HEIGHT TEST: prints how many pixels of the rectangle pass
+# TEST, an awk condition on r, g and b (0-255), for instance 'r > 200 && b < 80'.
+count_pixels() {
+  convert "$out/$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk "{ r = \$1; g = \$2; b = \$3; if ($6) n++ } END { print n + 0 }"
+}
+
+# find_window_sized CLASSNAME WIDTH HEIGHT: sets found, X, Y, WIDTH and HEIGHT to a visible
+# window of the program with that size, or returns 1.
+find_window_sized() {
+  local id class=$1 w=$2 h=$3
+  for id in $(xdotool search --onlyvisible --classname "$class"); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if ((WIDTH == w && HEIGHT == h)); then
+      found=$id
+      return 0
+    fi
+  done
+  return 1
+}

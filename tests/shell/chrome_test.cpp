@@ -517,6 +517,23 @@ TEST_F(ChromeTest, PanesAtTheDesignSize) {
   for (const forms::Control* c : inPlayer)
     if (std::find(order.begin(), order.end(), c) != order.end()) seen.push_back(c);
   EXPECT_EQ(seen, order);
+  // In the overlay the strip lies over the advertisement: its visible 300 twips (20 px)
+  // at the foot show in front of the view.
+  const auto& inOverlay = f.vip.Controls();
+  EXPECT_GT(std::find(inOverlay.begin(), inOverlay.end(), &f.vip3),
+            std::find(inOverlay.begin(), inOverlay.end(), &f.qvod));
+  f.vip.Visible(true);
+  RECT overlay{}, strip{};
+  GetWindowRect(f.vip.hWnd(), &overlay);
+  GetWindowRect(f.vip3.hWnd(), &strip);
+  EXPECT_EQ(overlay.bottom - strip.top, 20);
+  f.Picture1.Visible(false);
+  EXPECT_EQ(WindowFromPoint(POINT{strip.left + 100, strip.top + 5}), f.vip3.hWnd());
+  const std::vector<RECT> ad = platform::VisibleRects(f.qvod.hWnd());
+  EXPECT_FALSE(ad.empty());
+  for (const RECT& shown : ad) EXPECT_LE(shown.bottom, strip.top);
+  f.Picture1.Visible(true);
+  f.vip.Visible(false);
 
   // Minimising changes nothing; a tiny window gives no negative size.
   f.WindowState(forms::vbMinimized);

@@ -1,14 +1,16 @@
 // The corner pop-up: its size from the page-size comments, its place in the screen's
 // lower-right corner, the slide-out on the virtual clock, and the close on a new window.
+#include "shell/tan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/base/arith.h"
 #include "platform/forms/forms.h"
 #include "platform/web/web_browser.h"
 #include "platform/windows/windows.h"
-#include "shell/tan.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -38,6 +40,11 @@ class TanTest : public testsupport::PlatformFixture {
     EXPECT_NEAR(f.Top(), top, kHalfPixel);
     EXPECT_NEAR(f.Width(), width, kHalfPixel);
     EXPECT_NEAR(f.Height(), height, kHalfPixel);
+    // On the screen: each edge on the pixel nearest to where the twips put it.
+    RECT r{};
+    GetWindowRect(f.hWnd(), &r);
+    EXPECT_EQ(r.left, platform::RoundHalfEven(left / 15));
+    EXPECT_EQ(r.top, platform::RoundHalfEven(top / 15));
   }
   static void ExpectBrowser(const forms::WebBrowser& w, double width, double height) {
     EXPECT_EQ(w.Left(), -40);
@@ -79,6 +86,7 @@ TEST_F(TanTest, ThePageSizesAndReplacesTheWindow) {
       {"300 x 250", Sized("300", "250"), 4500, 3750, 4500, 3750},
       {"no comments", Page(""), 4500, 4200, 4540, 4210},
       {"width letters", Sized("abc", "250"), 4500, 3750, 4200, 3750},
+      {"both letters", Sized("abc", "xyz"), 4500, 3500, 4200, 4500},
       {"no height", Page("<!--<width>300</width>-->"), 4500, 4200, 4540, 4210},
       {"empty width", Sized("", "250"), 4500, 4200, 4540, 4210},
       {"negative width", Sized("-300", "250"), 4500, 3750, 4200, 3750},
@@ -128,6 +136,21 @@ TEST_F(TanTest, ThePageSizeIsHeldToTheWorkArea) {
     ExpectRect(popup, 1366 * 15 - c.width - 140, 768 * 15 - (c.height + 650), c.width, c.height);
     ExpectBrowser(popup.W, c.browserWidth, c.browserHeight);
   }
+}
+
+TEST_F(TanTest, ThePageReachesTheWindowsFootAndLeavesTheStripAtTheRight) {
+  platform::SetScreenSize(1366, 768);
+  class tan& popup = Open(Sized("300", "200"));
+  RECT window{}, page{};
+  GetWindowRect(popup.hWnd(), &window);
+  GetWindowRect(popup.W.hWnd(), &page);
+  // 10 twips above the window's top, 2/3 of a pixel: the pixel row it reaches into is
+  // the page's, and so is the window's last one.
+  EXPECT_EQ(page.top, window.top - 1);
+  EXPECT_GE(page.bottom, window.bottom);
+  // 40 twips left of it, the page ends 2 2/3 pixels short of the window's right edge.
+  EXPECT_EQ(page.left, window.left - 3);
+  EXPECT_EQ(window.right - page.right, 2);
 }
 
 TEST_F(TanTest, AFrameDoesNotSizeTheWindow) {

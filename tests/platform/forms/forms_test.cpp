@@ -151,6 +151,58 @@ TEST_F(CountingFormTest, WindowStateResizesAndRaisesResize) {
   EXPECT_EQ(CountingForm::counts.resizes, resizes + 3);
 }
 
+TEST_F(CountingFormTest, PositionAndSizeReadBackInTheTwipsSetUntilTheWindowIsPlacedOtherwise) {
+  CountingForm& f = forms::Get<CountingForm>();
+  // 3500 twips is 233 1/3 pixels: the window has 233, the form still says 3500, so that a
+  // place computed from it is the place computed from the size that was set.
+  f.Move(1010, 2000, 4500, 3500);
+  RECT r{};
+  GetWindowRect(f.hWnd(), &r);
+  EXPECT_EQ(r, (RECT{67, 133, 67 + 300, 133 + 233}));
+  EXPECT_DOUBLE_EQ(f.Left(), 1010);
+  EXPECT_DOUBLE_EQ(f.Top(), 2000);
+  EXPECT_DOUBLE_EQ(f.Width(), 4500);
+  EXPECT_DOUBLE_EQ(f.Height(), 3500);
+  // One property set keeps the others as they were set.
+  f.Top(7370);
+  EXPECT_DOUBLE_EQ(f.Height(), 3500);
+  EXPECT_DOUBLE_EQ(f.Left(), 1010);
+  EXPECT_DOUBLE_EQ(f.Top(), 7370);
+  // Placed by someone else (the user, the system), the window's pixels count again; what
+  // it did not change still reads as set.
+  MoveWindow(f.hWnd(), 70, 491, 300, 240, TRUE);
+  EXPECT_DOUBLE_EQ(f.Left(), 70 * 15);
+  EXPECT_DOUBLE_EQ(f.Top(), 7370);
+  EXPECT_DOUBLE_EQ(f.Width(), 4500);
+  EXPECT_DOUBLE_EQ(f.Height(), 240 * 15);
+  f.WindowState(forms::vbMaximized);
+  RECT max{};
+  GetWindowRect(f.hWnd(), &max);
+  EXPECT_DOUBLE_EQ(f.Width(), (max.right - max.left) * 15.0);
+  // A negative size is none.
+  f.WindowState(forms::vbNormal);
+  f.Height(-30);
+  EXPECT_DOUBLE_EQ(f.Height(), 0);
+}
+
+TEST(CoveringPixels, TakesEveryPixelTheRectangleTouches) {
+  const struct {
+    double left, top, width, height;
+    RECT expected;
+  } cases[] = {
+      {0, 0, 10, 20, {0, 0, 10, 20}},                      // whole pixels stay
+      {-2.0 / 3, -2.0 / 3, 200, 200, {-1, -1, 200, 200}},  // a third of the last row
+      {-8.0 / 3, 0, 300, 10, {-3, 0, 298, 10}},            // two thirds short of 298
+      {0.5, 262.5, 10, 128, {0, 262, 11, 391}},            // halves reach both ways
+      {5, 5, 0, 0, {5, 5, 5, 5}},                          // nothing covers nothing
+      {5, 5, -3, -3, {5, 5, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    EXPECT_EQ(forms::CoveringPixels(c.left, c.top, c.width, c.height), c.expected);
+  }
+}
+
 TEST_F(CountingFormTest, WindowStateOfAHiddenFormWaitsForShow) {
   CountingForm& f = forms::Get<CountingForm>();
   f.Show();

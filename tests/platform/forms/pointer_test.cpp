@@ -70,6 +70,32 @@ TEST_F(PointerTest, TooltipsAreThoseOfTheControlUnderThePointer) {
   EXPECT_EQ(forms::ToolTipAtCursor(), "最大化");
 }
 
+TEST_F(PointerTest, ATooltipComesWithTheZoneItBelongsTo) {
+  PointerForm& f = forms::Get<PointerForm>();
+  f.Move(40 * 15, 30 * 15);  // the form at (40, 30) on the screen
+  f.Show();
+  const struct {
+    int x, y;
+    const char* tip;
+    RECT zone;
+  } cases[] = {
+      {60, 45, "关闭软件", {50, 40, 100, 60}},           // the label, in screen pixels
+      {170, 170, "清除播放记录", {140, 130, 190, 180}},  // the picture box's window
+      {143, 133, "inner", {140, 130, 150, 140}},         // a label inside the picture box
+      {290, 180, "", {}},                                // the bare form: no tooltip
+      {999, 999, "", {}},                                // nothing of ours
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tip);
+    platform::InjectMouseMove(c.x, c.y);
+    const forms::ToolTipZone zone = forms::ToolTipZoneAtCursor();
+    EXPECT_EQ(zone.text, c.tip);
+    if (*c.tip) {
+      EXPECT_EQ(zone.rect, c.zone);
+    }
+  }
+}
+
 TEST_F(PointerTest, AContainerPaintsAroundItsVisibleWindowedControls) {
   PointerForm& f = forms::Get<PointerForm>();
   f.BackColor(RGB(10, 20, 30));

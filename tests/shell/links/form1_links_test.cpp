@@ -53,6 +53,34 @@ class Form1Links : public testsupport::PlatformFixture {
     return f;
   }
 
+  // In the strip's visible 20 px: the caption in grey text on the strip's grey, and the
+  // counter in yellow right of it.
+  static void ExpectCountdownBarDrawn(Form1& f) {
+    f.vip3.Refresh();
+    const auto surface = platform::WindowSurface(f.vip3.hWnd());
+    ASSERT_TRUE(surface);
+    RECT overlay{}, strip{};
+    GetWindowRect(f.vip.hWnd(), &overlay);
+    GetWindowRect(f.vip3.hWnd(), &strip);
+    const int shown = overlay.bottom - strip.top;
+    const int labelLeft = static_cast<int>(f.Label5.Left() / 15), tipLeft = static_cast<int>(f.tip.Left() / 15);
+    const int labelRight = labelLeft + static_cast<int>(f.Label5.Width() / 15);
+    int caption = 0, counter = 0, strange = 0;
+    for (int y = 0; y < shown && y < surface->Height(); ++y) {
+      for (int x = 0; x < surface->Width(); ++x) {
+        const COLORREF c = surface->Pixel(x, y);
+        if (c == 0x404040) continue;
+        const bool grey = GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+        if (grey && x >= labelLeft && x <= labelRight) ++caption;
+        else if (GetBValue(c) < GetRValue(c) && GetRValue(c) == GetGValue(c) && x >= tipLeft) ++counter;
+        else ++strange;
+      }
+    }
+    EXPECT_GT(caption, 20);
+    EXPECT_GT(counter, 10);
+    EXPECT_EQ(strange, 0);
+  }
+
   platform::HtmlElementPtr Anchor(forms::WebBrowser& view, const std::string& id) {
     const auto document = view.Document();
     if (document) {
@@ -102,6 +130,7 @@ TEST_F(Form1Links, PlayLinkPlaysCountsDownAndHarvests) {
     EXPECT_TRUE(f.vip.Visible());
     platform::AdvanceTime(1000);
     captions.push_back(f.tip.Caption());
+    if (i == 0) ExpectCountdownBarDrawn(f);
   }
   EXPECT_EQ(captions, (std::vector<std::string>{" 4 秒", " 3 秒", " 2 秒", " 1 秒", " 0 秒"}));
   EXPECT_FALSE(f.vip.Visible());

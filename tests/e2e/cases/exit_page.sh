@@ -1,0 +1,52 @@
+# The exit page: after "退出程序" of the tray menu the exit window shows the server's page
+# over all of it, its first rows included, once the page has given the window its size.
+run_case() {
+  sed -i "s#^tui=.*#tui=1\r#" "$out/portal/kolt/app/wen.txt"
+  start_tray
+  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
+  local program=$!
+  pids+=($program)
+  wait_for 30 "main window" visible_window "影视盒子"
+  wait_for 20 "catalogue request" requested /kolt/
+  local iconX iconY iconW iconH
+  find_tray_icon zephplayer
+  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2))
+  local before
+  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
+  xdotool click 3
+  local menu=""
+  find_menu() {
+    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
+    [ -n "$menu" ]
+  }
+  wait_for 10 "tray menu" find_menu
+  sleep 0.5
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  # "退出程序" heads the menu.
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  wait_for 20 "exit page request" requested "/kolt/zephad/tui/?id=1"
+
+  # The page (400 x 260 px) sizes the window to 400 x 14.5 by 260 x 14 twips.
+  local page=""
+  find_page() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname zephplayer); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      if ((WIDTH == 387 && HEIGHT == 243)); then page=$id; return 0; fi
+    done
+    return 1
+  }
+  wait_for 20 "exit window at the page's size" find_page
+  sleep 2  # the page draws at its new size
+  shot 01-exit-page
+  eval "$(xdotool getwindowgeometry --shell "$page")"
+  # The page's background from the window's first row down: no band of another colour.
+  local off
+  off=$(count_pixels 01-exit-page "$X" "$Y" "$WIDTH" 18 'r != 42 || g != 44 || b != 49')
+  ((off == 0)) || fail "$off pixels of the exit window's first rows are not the page's"
+  # The text of the page where its padding puts it.
+  local text
+  text=$(count_pixels 01-exit-page $((X + 40)) $((Y + 25)) 160 20 'r > 150 && g > 150 && b > 150')
+  ((text > 20)) || fail "no page text in the exit window ($text pixels)"
+}

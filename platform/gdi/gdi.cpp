@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "platform/base/reset.h"
@@ -286,7 +287,9 @@ namespace platform {
 Surface::Surface(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(std::make_unique<COLORREF[]>(static_cast<std::size_t>(width_) * height_ + 1)) {}
+      pixels_(static_cast<COLORREF*>(std::calloc(static_cast<std::size_t>(width_) * height_ + 1, sizeof(COLORREF)))) {
+  if (!pixels_) throw std::bad_alloc();
+}
 
 Surface::Surface(const Surface& other) : Surface(other.width_, other.height_) {
   std::copy_n(other.pixels_.get(), static_cast<std::size_t>(width_) * height_, pixels_.get());

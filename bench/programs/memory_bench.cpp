@@ -12,6 +12,8 @@
 // Exits 1 on a miss or a failed run. Not part of the tests: it moves more than a gigabyte.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "bench/programs/programs.h"
 #include "shell/playlist_file.h"
@@ -85,16 +87,27 @@ long PlayerTreePss(const bench::DemoPortal& portal, std::size_t& processes) {
   return pss;
 }
 
-// One window with one view of the portal's first page, settled.
+// One window with one view of the portal's first page, once the page has loaded, settled.
 long PeerTreePss(const bench::DemoPortal& portal, std::size_t& processes) {
-  const int before = portal.Requests(kStartPages.front());
+  const std::string said =
+      (std::filesystem::temp_directory_path() / ("zeph-peer-" + std::to_string(getpid()) + ".out")).string();
   const pid_t peer = bench::Spawn({ZEPH_BENCH_WEBVIEW_PEER, portal.Url() + "/kolt/"}, bench::RunEnvironment({}, true),
-                                  std::filesystem::temp_directory_path().string(), true);
+                                  std::filesystem::temp_directory_path().string(), true, said);
+  const auto loaded = [&] {
+    std::ifstream in(said);
+    std::string line;
+    return std::getline(in, line) && line == "loaded";
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoadTimeoutMs);
+  while (peer > 0 && !loaded() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   long pss = -1;
-  if (peer > 0 && portal.WaitForRequests({kStartPages.front()}, before + 1, kLoadTimeoutMs))
+  if (peer > 0 && loaded()) {
     pss = bench::Settled([&] { return bench::TreePssKiB(peer) / 256; }, 3000, 30000) * 256;
-  processes = bench::ProcessTree(peer).size();
+    processes = bench::ProcessTree(peer).size();
+  }
   bench::EndProcess(peer);
+  std::filesystem::remove(said);
   return pss;
 }
 

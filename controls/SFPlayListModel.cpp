@@ -23,6 +23,7 @@ bool PlayListModel::AddNode(std::string_view text, int nodeIndex) {
     nodes_.push_back(std::move(node));
   } else {
     nodes_.insert(nodes_.begin() + nodeIndex, std::move(node));
+    if (hoverNode_ >= nodeIndex) ++hoverNode_;
   }
   // The new group is the one open group, and it is empty.
   expanded_ = at;
@@ -33,6 +34,11 @@ bool PlayListModel::RemoveNode(int nodeIndex) {
   if (!NodeInRange(nodeIndex)) return false;
   DropNode(nodes_[At(nodeIndex)]);
   nodes_.erase(nodes_.begin() + nodeIndex);
+  if (hoverNode_ == nodeIndex) {
+    hoverNode_ = -1;
+  } else if (hoverNode_ > nodeIndex) {
+    --hoverNode_;
+  }
   if (expanded_ == nodeIndex) {
     expanded_ = -1;
   } else if (expanded_ > nodeIndex) {
@@ -55,6 +61,7 @@ bool PlayListModel::ClearNodes() {
   nodes_.shrink_to_fit();
   texts_ = PlayListTextStore();
   expanded_ = -1;
+  hoverNode_ = -1;
   return true;
 }
 
@@ -211,8 +218,11 @@ void PlayListModel::ClearSelectionIndexes() {
 }
 
 bool PlayListModel::SetHoverRow(const PlayListRow* row) {
-  for (int i = 0; i < NodesCount(); ++i) {
-    nodes_[At(i)].Hover = row != nullptr && row->Node == i && row->Item == -1;
+  if (NodeInRange(hoverNode_)) nodes_[At(hoverNode_)].Hover = false;
+  hoverNode_ = -1;
+  if (row != nullptr && row->Item == -1 && NodeInRange(row->Node)) {
+    hoverNode_ = row->Node;
+    nodes_[At(hoverNode_)].Hover = true;
   }
   if (expanded_ >= 0) {
     auto& items = nodes_[At(expanded_)].Items;
@@ -224,6 +234,7 @@ bool PlayListModel::SetHoverRow(const PlayListRow* row) {
 }
 
 void PlayListModel::ClearHover() {
+  hoverNode_ = -1;
   for (auto& node : nodes_) {
     node.Hover = false;
     for (auto& item : node.Items) item.Hover = false;

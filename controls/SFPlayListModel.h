@@ -115,6 +115,8 @@ class PlayListModel {
   PlayListTextStore texts_;
   std::vector<PlayListNode> nodes_;
   int expanded_ = -1;  // at most one group is open at a time
+  // The group whose row flag is set, so that a move touches two groups, not all of them.
+  int hoverNode_ = -1;
   int selNode_ = -1;
   int selItem_ = -1;
 };

@@ -50,10 +50,10 @@ class Type {
       for (unsigned row = 0; row < bm.rows; ++row)
         for (unsigned col = 0; col < bm.width; ++col) {
           const int a = bm.buffer[static_cast<long>(row) * bm.pitch + col];
-          // A slight gamma keeps light text on a dark ground from looking thin.
           if (a)
             Blend(canvas, pen + g->bitmap_left + static_cast<int>(col),
-                  baseline - g->bitmap_top + static_cast<int>(row), colour, std::pow(a / 255.0, 0.8));
+                  baseline - g->bitmap_top + static_cast<int>(row), colour,
+                  std::pow(a / 255.0, platform::gdi::kInkGamma));
         }
       pen += static_cast<int>(std::lround(g->advance.x / 64.0));
     }
@@ -62,7 +62,7 @@ class Type {
  private:
   bool Load(char32_t cp, int px, double bold) const {
     if (!face_ || FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px))) return false;
-    if (FT_Load_Char(face_, cp, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT)) return false;
+    if (FT_Load_Char(face_, cp, platform::gdi::kGlyphLoadFlags)) return false;
     if (bold > 0 && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
       const auto strength = static_cast<FT_Pos>(std::lround(bold * 64));
       FT_Outline_Embolden(&face_->glyph->outline, strength);

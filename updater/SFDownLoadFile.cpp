@@ -1,7 +1,5 @@
 #include "updater/SFDownLoadFile.h"
 
-#include <fcntl.h>
-
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -13,8 +11,6 @@
 
 namespace Update {
 namespace {
-
-constexpr std::int64_t kWritebackBytes = std::int64_t{8} << 20;
 
 class InternetHandle {
  public:
@@ -90,7 +86,6 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
 
   char buffer[kBlockSize];
   std::int64_t received = 0;
-  std::int64_t writtenBack = 0;
   for (;;) {
     DWORD read = 0;
     if (!InternetReadFile(request.get(), buffer, kBlockSize, &read)) {
@@ -104,12 +99,6 @@ bool SFDownLoadFile::Transfer(const std::string& url, const std::string& saveFil
     received += read;
     if (received > *total) return false;
     if (!file.Write(buffer, read)) return false;
-    // The file is flushed to disk before it replaces the target; handing the disk what
-    // has arrived as the transfer goes on leaves that flush little to wait for.
-    if (received - writtenBack >= kWritebackBytes) {
-      ::sync_file_range(file.fd(), writtenBack, received - writtenBack, SYNC_FILE_RANGE_WRITE);
-      writtenBack = received;
-    }
     if (raiseEvents && Loading) Loading(static_cast<std::int32_t>(received));
     platform::DoEvents();
     if (cancelled_) return false;

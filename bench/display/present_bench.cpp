@@ -1,35 +1,35 @@
-// A full repaint of a 1920 x 1040 window reaching the X server (the window paints itself
-// from its back buffer, the display composes it and hands it to X), against a plain
-// upload of the same pixels to the same window through the same connection. One run,
-// alternating, best of rounds. Target: at most 1.5 times the upload. Needs a display of
-// at least that size (xvfb-run -s "-screen 0 1920x1080x24" display_present_bench).
+// What reaches the X server when the main window changes, maximised on a 1920 x 1080 screen
+// with its title bar, the player pane, the play-list panel and a play list of 1,000 items:
+//  - a full repaint of every window, composed and presented, against a plain upload of the
+//    same pixels to the same window through the same connection (target: at most 1.5 times);
+//  - the pointer moving onto the close button and off it again (the caption redraws one
+//    button), presented, against the same full-frame upload (target: at most 0.15 times).
+// One run, alternating, best of rounds. Exits 1 on a miss. Needs a display of at least
+// 1920 x 1080 (xvfb-run -s "-screen 0 1920x1080x24" display_present_bench).
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/base/program_folder.h"
 #include "platform/display/display.h"
-#include "platform/gdi/gdi.h"
+#include "platform/forms/forms.h"
+#include "platform/net/endpoints.h"
+#include "platform/process/process.h"
 #include "platform/windows/windows.h"
+#include "shell/Form1.h"
+#include "shell/chrome_layout.h"
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1040;
-constexpr int kRounds = 100, kIterations = 3;
-constexpr double kTarget = 1.5;
-
-HDC backBuffer = nullptr;
-
-// Paints the whole client area from the back buffer, as a skinned window does.
-LRESULT PaintProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg != WM_PAINT) return DefWindowProcA(h, msg, wParam, lParam);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(h, &ps);
-  BitBlt(dc, 0, 0, kWidth, kHeight, backBuffer, 0, 0, SRCCOPY);
-  EndPaint(h, &ps);
-  return 0;
-}
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+constexpr int kRounds = 60, kIterations = 3;
+constexpr double kRepaintTarget = 1.5, kHoverTarget = 0.15;
 
 template <class F>
 double Millis(F&& run) {
@@ -40,65 +40,104 @@ double Millis(F&& run) {
   return took.count() / kIterations;
 }
 
+// The skin the build draws, in a program folder of the benchmark's own.
+void CopySkin(const std::filesystem::path& folder) {
+  const std::filesystem::path built(ZEPH_SKIN_FOLDER);
+  std::filesystem::create_directories(folder / "zephskin");
+  std::filesystem::copy(built / "skin", folder / "zephskin" / "skin", std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(built / "icon.ico", folder / "zephskin" / "icon.ico");
+}
+
 }  // namespace
 
 int main() {
   if (!platform::display::Start()) {
     std::printf("present: no display (set DISPLAY, or run under xvfb-run); nothing measured\n");
-    return 0;
-  }
-  if (GetSystemMetrics(SM_CXSCREEN) < kWidth || GetSystemMetrics(SM_CYSCREEN) < kHeight) {
-    std::fprintf(stderr, "present: the screen is smaller than %dx%d\n", kWidth, kHeight);
     return 2;
   }
-  backBuffer = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateCompatibleBitmap(backBuffer, kWidth, kHeight);
-  HBITMAP old = SelectObject(backBuffer, bmp);
-  // A picture with some life in it, so that nothing along the way can take a short cut.
-  platform::Surface& pixels = *platform::SurfaceOf(backBuffer);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels.SetPixel(x, y, RGB(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+  if (GetSystemMetrics(SM_CXSCREEN) < kScreenWidth || GetSystemMetrics(SM_CYSCREEN) < kScreenHeight) {
+    std::fprintf(stderr, "present: the screen is smaller than %dx%d\n", kScreenWidth, kScreenHeight);
+    return 2;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zeph_present_bench_" + std::to_string(::getpid()));
+  CopySkin(folder);
+  platform::SetProgramFolder(folder.string());
+  // No portal: the views show their error page, and nothing is started.
+  platform::SetServerUrl("http://127.0.0.1:1");
+  platform::SetProbeUrl("http://127.0.0.1:1/");
+  platform::UseRecordingLauncher();
 
-  HWND h = CreateWindowExA(WS_EX_APPWINDOW, "Bench", "present", WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                           PaintProc);
-  // The same pixels, ready in the layout X takes, for the upload.
-  std::vector<std::uint32_t> ready(static_cast<std::size_t>(kWidth) * kHeight);
-  platform::ComposeWindow(h, ready.data(), kWidth, kHeight, kWidth, platform::PixelLayout::Xrgb);
-
-  if (!platform::display::WaitUntilShown(h, 10000)) {
+  Form1& form = forms::Get<Form1>();
+  form.Show();
+  form.Button2_Click(0);  // the player pane with the play-list panel
+  form.WindowState(forms::vbMaximized);
+  for (int g = 0; g < 10; ++g) {
+    form.SFPlayList1->AddNode("第" + std::to_string(g + 1) + "部");
+    for (int i = 0; i < 100; ++i)
+      form.SFPlayList1->AddItem(g, "第" + std::to_string(i + 1) + "集",
+                                "http://127.0.0.1/play.asp?id=" + std::to_string(i));
+  }
+  const HWND h = form.hWnd();
+  if (!platform::display::WaitUntilShown(h, 20000)) {
     std::fprintf(stderr, "present: the window never showed\n");
     return 2;
   }
-  platform::ComposeWindow(h, ready.data(), kWidth, kHeight, kWidth, platform::PixelLayout::Xrgb);
+  RECT client{};
+  GetClientRect(h, &client);
+  const int width = client.right, height = client.bottom;
+  // The same pixels, ready in the layout X takes, for the upload.
+  std::vector<std::uint32_t> ready(static_cast<std::size_t>(width) * height);
+  platform::DoEvents();
+  platform::ComposeWindow(h, ready.data(), width, height, width, platform::PixelLayout::Xrgb);
+
+  // The close button's middle, and a bare stretch of the title bar beside the tabs.
+  POINT onClose{width - 16, 20}, bare{width / 2, 20};
+  for (const auto& zone : chrome_layout::CaptionZones(width)) {
+    if (zone.index == 0) {
+      onClose = {static_cast<LONG>(zone.rect.left + zone.rect.width / 2),
+                 static_cast<LONG>(zone.rect.top + zone.rect.height / 2)};
+    }
+  }
+  bool over = false;
 
   auto repaint = [&] {
-    InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    InvalidateRect(nullptr, nullptr, TRUE);  // every window, the children with their parents
+    platform::DoEvents();
     return platform::display::PresentAndSync(h);
   };
-  auto upload = [&] { return platform::display::UploadAndSync(h, ready.data(), kWidth, kHeight, kWidth); };
-  if (!repaint() || !upload()) {
+  auto hover = [&] {
+    over = !over;
+    const POINT at = over ? onClose : bare;
+    platform::InjectMouseMove(at.x, at.y);
+    platform::DoEvents();
+    return platform::display::PresentAndSync(h);
+  };
+  auto upload = [&] { return platform::display::UploadAndSync(h, ready.data(), width, height, width); };
+  if (!repaint() || !hover() || !upload()) {
     std::fprintf(stderr, "present: the window cannot be drawn\n");
     return 2;
   }
-  double present = 1e300, plain = 1e300;
-  // Alternate round by round, so that both see the same state of the machine and server.
+  double present = 1e300, moved = 1e300, plain = 1e300;
+  // Alternate round by round, so that all three see the same state of the machine and server.
   for (int r = 0; r < kRounds; ++r) {
-    const double a = Millis(repaint), b = Millis(upload);
-    if (a < 0 || b < 0) {
+    const double a = Millis(repaint), b = Millis(upload), c = Millis(hover);
+    if (a < 0 || b < 0 || c < 0) {
       std::fprintf(stderr, "present: the window cannot be drawn\n");
       return 2;
     }
     present = std::min(present, a);
     plain = std::min(plain, b);
+    moved = std::min(moved, c);
   }
-  const double ratio = present / plain;
-  std::printf("present: full repaint of %dx%d reaching the X server: %.2f ms\n", kWidth, kHeight, present);
-  std::printf("present: plain upload of the same pixels:               %.2f ms\n", plain);
-  std::printf("present: ratio %.2f (target <= %.2f)\n", ratio, kTarget);
-  DestroyWindow(h);
-  SelectObject(backBuffer, old);
-  DeleteObject(bmp);
-  DeleteDC(backBuffer);
-  return ratio <= kTarget ? 0 : 1;
+  forms::Unload<Form1>();
+  std::filesystem::remove_all(folder);
+
+  const double ratio = present / plain, hoverRatio = moved / plain;
+  std::printf("present: full repaint of the maximised main window (%dx%d): %.2f ms\n", width, height, present);
+  std::printf("present: a caption button's hover, presented:             %.2f ms\n", moved);
+  std::printf("present: plain upload of the whole frame:                  %.2f ms\n", plain);
+  std::printf("present: repaint ratio %.2f (target <= %.2f)\n", ratio, kRepaintTarget);
+  std::printf("present: hover ratio %.2f (target <= %.2f)\n", hoverRatio, kHoverTarget);
+  return ratio <= kRepaintTarget && hoverRatio <= kHoverTarget ? 0 : 1;
 }

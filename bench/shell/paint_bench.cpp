@@ -1,19 +1,25 @@
 // A full repaint of the maximised main window at 1920 x 1040 (title bar from the built skin,
 // tabs, the player pane with the play-list panel's chrome and a play list of 1,000 items)
-// against one plain BitBlt of a surface of the same size, alternating, best of rounds.
-// Target: at most 3 times the BitBlt. Exits 1 when the target is missed.
+// against one plain BitBlt of a frame of the same size, alternating, best of rounds. The
+// repaint's frames are far larger than the caches, so the peer copies frames that are not in
+// them either: it cycles over frames that together hold several times the last-level cache.
+// Target: at most 2 times the copy. Exits 1 when the target is missed.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/shell/bench_timing.h"
 #include "platform/base/clock.h"
 #include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/forms/forms.h"
+#include "platform/gdi/back_buffer.h"
 #include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
 #include "shell/Form1.h"
@@ -22,7 +28,7 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1040;
 constexpr int kRounds = 15;
-constexpr double kTarget = 3.0;
+constexpr double kTarget = 2.0;
 
 // The skin the build draws, in a program folder of the benchmark's own.
 void CopySkin(const std::filesystem::path& folder) {
@@ -30,6 +36,23 @@ void CopySkin(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder / "zephskin");
   std::filesystem::copy(built / "skin", folder / "zephskin" / "skin", std::filesystem::copy_options::recursive);
   std::filesystem::copy_file(built / "icon.ico", folder / "zephskin" / "icon.ico");
+}
+
+// The largest data cache of the machine, in bytes: the biggest the kernel lists for the
+// first processor, or what the C library says.
+std::size_t LastLevelCache() {
+  std::size_t largest = 0;
+  for (int index = 0; index < 8; ++index) {
+    std::ifstream in("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/size");
+    std::size_t size = 0;
+    char unit = 0;
+    if (!(in >> size)) continue;
+    if (in >> unit) size *= unit == 'M' ? 1u << 20 : unit == 'K' ? 1u << 10 : 1;
+    largest = std::max(largest, size);
+  }
+  const long reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+  if (largest == 0 && reported > 0) largest = static_cast<std::size_t>(reported);
+  return std::max<std::size_t>(largest, 8u << 20);
 }
 
 }  // namespace
@@ -62,12 +85,18 @@ int main() {
     return 1;
   }
 
+  // Frames enough to hold four times the last-level cache: by the time a frame is copied
+  // again, the copies in between have pushed it out.
+  const std::size_t frameBytes = std::size_t{kWidth} * kHeight * sizeof(COLORREF);
+  const std::size_t frames = std::max<std::size_t>(4, (4 * LastLevelCache() + frameBytes - 1) / frameBytes);
   HDC screen = GetDC(form.hWnd());
-  HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
-  HBITMAP fromBitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-  HBITMAP toBitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-  HBITMAP oldFrom = SelectObject(from, fromBitmap), oldTo = SelectObject(to, toBitmap);
+  std::vector<std::unique_ptr<platform::BackBuffer>> ring;
+  for (std::size_t i = 0; i < frames; ++i) {
+    ring.push_back(std::make_unique<platform::BackBuffer>(screen, kWidth, kHeight));
+    platform::SurfaceOf(ring.back()->Dc())->Fill(RGB(i & 0xFF, 40, 90));
+  }
   ReleaseDC(form.hWnd(), screen);
+  std::size_t next = 0;
 
   double repaint = 1e300, blit = 1e300;
   for (int pass = 0; pass < 5; ++pass) {
@@ -76,22 +105,20 @@ int main() {
       platform::DoEvents();
     }));
     blit = std::min(blit, bench::BestMillis(kRounds, [&] {
+      HDC to = ring[(next + 1) % frames]->Dc(), from = ring[next]->Dc();
+      next = (next + 2) % frames;
       BitBlt(to, 0, 0, kWidth, kHeight, from, 0, 0, SRCCOPY);
-      bench::Touch(&to);
+      bench::Touch(to);
     }));
   }
-  SelectObject(from, oldFrom);
-  SelectObject(to, oldTo);
-  DeleteObject(fromBitmap);
-  DeleteObject(toBitmap);
-  DeleteDC(from);
-  DeleteDC(to);
+  ring.clear();
   forms::Unload<Form1>();
   std::filesystem::remove_all(folder);
 
   const double ratio = repaint / blit;
   std::printf("full repaint of the maximised window, %d x %d: %.3f ms\n", kWidth, kHeight, repaint);
-  std::printf("BitBlt of %d x %d:                          %.3f ms\n", kWidth, kHeight, blit);
+  std::printf("BitBlt of %d x %d, frames not in the caches:  %.3f ms (%zu frames of %zu MiB)\n", kWidth, kHeight, blit,
+              frames, frameBytes >> 20);
   std::printf("ratio: %.2f (target <= %.2f)\n", ratio, kTarget);
   return ratio <= kTarget ? 0 : 1;
 }

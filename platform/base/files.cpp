@@ -10,10 +10,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <ctime>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "platform/base/reset.h"
@@ -24,6 +27,10 @@ namespace {
 constexpr std::string_view kScratchPrefix = ".zeph-scratch.";
 // Keeps scratch names well inside the file-name limit whatever the target is called.
 constexpr std::size_t kScratchNameTail = 96;
+// Pieces are written to the file in blocks of this size; a file is handed to the disk
+// every kWriteBackBytes.
+constexpr std::size_t kWriteBlockBytes = std::size_t{256} << 10;
+constexpr std::int64_t kWriteBackBytes = std::int64_t{8} << 20;
 
 std::mutex& ObserverMutex() {
   static std::mutex m;
@@ -104,6 +111,54 @@ void CloseKeepingErrno(int fd) {
 
 }  // namespace
 
+// Hands the written part of a file to the disk, a range at a time, on a thread of its own:
+// starting the write-out costs the caller's thread page walks and block allocation that
+// would otherwise hold up the writer.
+class FileReplacement::WriteBack {
+ public:
+  explicit WriteBack(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  WriteBack(const WriteBack&) = delete;
+  WriteBack& operator=(const WriteBack&) = delete;
+  ~WriteBack() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  // Everything before end has been written.
+  void Upto(std::int64_t end) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      end_ = end;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::int64_t done = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this, done] { return stop_ || end_ > done; });
+      if (stop_) return;
+      const std::int64_t end = end_;
+      lock.unlock();
+      ::sync_file_range(fd_, done, end - done, SYNC_FILE_RANGE_WRITE);
+      done = end;
+      lock.lock();
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::int64_t end_ = 0;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
 FileReplacement::FileReplacement(std::string target) : target_(ResolveTarget(target)) {}
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -146,6 +201,21 @@ bool FileReplacement::Open() {
 bool FileReplacement::Write(const void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
   const char* p = static_cast<const char*>(data);
+  if (buffered_ + size > kWriteBlockBytes && !Flush()) return false;
+  if (size >= kWriteBlockBytes) return WriteOut(p, size);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBlockBytes);
+  std::memcpy(buffer_.get() + buffered_, p, size);
+  buffered_ += size;
+  return true;
+}
+
+bool FileReplacement::Flush() {
+  const std::size_t size = buffered_;
+  buffered_ = 0;
+  return size == 0 || WriteOut(buffer_.get(), size);
+}
+
+bool FileReplacement::WriteOut(const char* p, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
@@ -155,15 +225,29 @@ bool FileReplacement::Write(const void* data, std::size_t size) {
     }
     p += n;
     size -= static_cast<std::size_t>(n);
+    written_ += n;
+  }
+  // Handing over a range every few megabytes keeps the disk busy while the rest arrives.
+  if (written_ - handed_ >= kWriteBackBytes) {
+    if (!writeBack_) writeBack_ = std::make_unique<WriteBack>(fd_);
+    writeBack_->Upto(written_);
+    handed_ = written_;
   }
   return true;
 }
 
+void FileReplacement::StopWriteBack() {
+  writeBack_.reset();
+  handed_ = 0;
+  written_ = 0;
+}
+
 bool FileReplacement::Commit() {
-  if (fd_ < 0 || failed_) {
+  if (fd_ < 0 || failed_ || !Flush()) {
     Abandon();
     return false;
   }
+  StopWriteBack();
   if (::fsync(fd_) != 0) {
     Abandon();
     return false;
@@ -191,6 +275,9 @@ bool FileReplacement::Commit() {
 }
 
 void FileReplacement::Abandon() {
+  StopWriteBack();
+  buffer_.reset();
+  buffered_ = 0;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -9,14 +9,19 @@
 //
 // Paths use "/" separators. Failure is a value; nothing here throws.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 // A new version of one file, written piece by piece. Destroying it uncommitted removes the
-// scratch file and leaves the target as it was.
+// scratch file and leaves the target as it was. Pieces are gathered and written to the file
+// in large blocks (small writes cost the file system several times more per byte), and a
+// large file is handed to the disk from a background thread as it grows, so that the flush
+// of Commit finds little left to wait for and the writer never waits for the disk meanwhile.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string target);
@@ -27,7 +32,8 @@ class FileReplacement {
   // Creates the scratch file beside the target (stale scratch files of that folder are
   // removed first, once per folder and run). False when the folder refuses it.
   bool Open();
-  // Appends bytes to the scratch file; false (and every later call fails) on any error.
+  // Appends bytes to the scratch file; false (and every later call fails) on any error. An
+  // error of the file system may show only at a later Write or at Commit.
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
   // Flushes the data, renames the scratch file over the target and flushes the folder.
@@ -36,15 +42,23 @@ class FileReplacement {
   // Drops the scratch file; the target stays as it was.
   void Abandon();
 
-  // The scratch file while open, -1 otherwise (for writers that stream into it).
-  int fd() const { return fd_; }
   const std::string& scratchPath() const { return scratch_; }
 
  private:
+  class WriteBack;
+  bool WriteOut(const char* data, std::size_t size);
+  bool Flush();
+  void StopWriteBack();
+
   std::string target_;
   std::string scratch_;
   int fd_ = -1;
   bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;  // pieces not yet written, made on first use
+  std::size_t buffered_ = 0;
+  std::int64_t written_ = 0;              // bytes in the file
+  std::int64_t handed_ = 0;               // bytes handed to the write-back
+  std::unique_ptr<WriteBack> writeBack_;  // started once the file is large
 };
 
 // Replaces path's contents with bytes as one step (see above).

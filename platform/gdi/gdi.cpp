@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "platform/base/reset.h"
@@ -263,7 +264,9 @@ namespace platform {
 Surface::Surface(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(std::make_unique<COLORREF[]>(static_cast<std::size_t>(width_) * height_ + 1)) {}
+      pixels_(static_cast<COLORREF*>(std::calloc(static_cast<std::size_t>(width_) * height_ + 1, sizeof(COLORREF)))) {
+  if (!pixels_) throw std::bad_alloc();
+}
 
 Surface::Surface(const Surface& other) : Surface(other.width_, other.height_) {
   damage_ = other.damage_;

@@ -1,6 +1,7 @@
 #pragma once
 // Device contexts over 32-bit pixel surfaces, with the gdi32/msimg32 vocabulary.
 // Pixels are stored as COLORREF values (0x00BBGGRR), so a test compares them with RGB().
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,9 +124,15 @@ class Surface {
   RECT TakeDamage();
 
  private:
+  // Zeroed memory from the system: pages nothing has drawn on stay shared zero pages, so a
+  // window that never paints all of its surface (a web view's, a hidden pane's) costs no
+  // memory for the rest.
+  struct FreePixels {
+    void operator()(COLORREF* p) const { std::free(p); }
+  };
   int width_, height_;
   RECT damage_{};
-  std::unique_ptr<COLORREF[]> pixels_;
+  std::unique_ptr<COLORREF[], FreePixels> pixels_;
 };
 
 // A DC that draws on a surface that someone else owns (a window's); DeleteDC frees the DC

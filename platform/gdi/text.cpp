@@ -4,12 +4,16 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,7 +29,6 @@ namespace platform::gdi {
 namespace {
 
 constexpr int kMaxEm = 512;  // no caller needs more; it bounds the glyph buffers
-constexpr int kMaxMonoEm = 16;
 
 struct Glyph {
   int width = 0, rows = 0, left = 0, top = 0, advance = 0;
@@ -47,13 +50,13 @@ struct Design {
 class Engine {
  public:
   Engine() {
+    for (int a = 0; a < 256; ++a)
+      ink_[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(std::lround(255 * std::pow(a / 255.0, kInkGamma)));
     if (FT_Init_FreeType(&lib_)) return;
     for (const char* path : kCjkFontFiles) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) continue;
-      file_.assign(std::istreambuf_iterator<char>(in), {});
+      if (!Map(path)) continue;
       FT_Face probe = nullptr;
-      if (!file_.empty() && FT_New_Memory_Face(lib_, Bytes(), Size(), 0, &probe) == 0) {
+      if (FT_New_Memory_Face(lib_, Bytes(), Size(), 0, &probe) == 0) {
         design_.upem = probe->units_per_EM ? probe->units_per_EM : 1000;
         auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
         if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
@@ -67,13 +70,14 @@ class Engine {
         ok_ = true;
         return;
       }
-      file_.clear();
+      Unmap();
     }
   }
   ~Engine() {
     for (auto& [em, f] : faces_)
       if (f.face) FT_Done_Face(f.face);
     if (lib_) FT_Done_FreeType(lib_);
+    Unmap();
   }
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -97,15 +101,11 @@ class Engine {
     auto it = f.glyphs.find(key);
     if (it != f.glyphs.end()) return it->second;
     Glyph& g = f.glyphs[key];
-    // Small sizes are drawn in two levels, as the platform draws its small CJK text: every
-    // inked pixel is the text colour. Larger ones are smoothed.
-    const bool mono = f.em <= kMaxMonoEm;
-    const FT_Int32 target = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT;
-    if (!f.face || FT_Load_Char(f.face, cp, FT_LOAD_NO_BITMAP | FT_LOAD_FORCE_AUTOHINT | target)) return g;
+    if (!f.face || FT_Load_Char(f.face, cp, kGlyphLoadFlags)) return g;
     FT_GlyphSlot slot = f.face->glyph;
     if (bold) FT_GlyphSlot_Embolden(slot);
     if (italic) FT_GlyphSlot_Oblique(slot);
-    if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL)) return g;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return g;
     const FT_Bitmap& bm = slot->bitmap;
     g.width = static_cast<int>(bm.width);
     g.rows = static_cast<int>(bm.rows);
@@ -116,24 +116,42 @@ class Engine {
     for (int y = 0; y < g.rows; ++y) {
       const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
       std::uint8_t* out = g.alpha.data() + static_cast<std::ptrdiff_t>(y) * g.width;
-      if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-        for (int x = 0; x < g.width; ++x) out[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-      } else {
-        std::copy(src, src + g.width, out);
-      }
+      for (int x = 0; x < g.width; ++x) out[x] = ink_[src[x]];
     }
     return g;
   }
 
  private:
-  const FT_Byte* Bytes() const { return reinterpret_cast<const FT_Byte*>(file_.data()); }
-  FT_Long Size() const { return static_cast<FT_Long>(file_.size()); }
+  // The font file is mapped read-only rather than read: its pages are shared with every
+  // process that maps it (and with the page cache), and only the glyphs used are touched.
+  bool Map(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    void* at = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+      at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED) return false;
+    file_ = static_cast<const FT_Byte*>(at);
+    size_ = static_cast<std::size_t>(st.st_size);
+    return true;
+  }
+  void Unmap() {
+    if (file_) ::munmap(const_cast<FT_Byte*>(file_), size_);
+    file_ = nullptr;
+    size_ = 0;
+  }
+  const FT_Byte* Bytes() const { return file_; }
+  FT_Long Size() const { return static_cast<FT_Long>(size_); }
 
   FT_Library lib_ = nullptr;
-  std::vector<char> file_;
+  const FT_Byte* file_ = nullptr;
+  std::size_t size_ = 0;
   bool ok_ = false;
   Design design_;
   std::map<int, Face> faces_;
+  std::array<std::uint8_t, 256> ink_{};  // coverage to blend weight
 };
 
 Engine& Fonts() {

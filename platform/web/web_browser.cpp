@@ -144,7 +144,7 @@ void WebBrowser::ShowIn(HWND window) {
 
 bool WebBrowser::EngineBeforeNavigate(const std::string& address, bool topLevel, const std::string& frameName) {
   const std::uint64_t serial = topLevel ? ++serial_ : serial_;
-  if (topLevel) navigations_.push_back(address);
+  if (topLevel) LogNavigation(address);
   auto before = BeforeNavigate2;
   if (!before) return true;
   bool cancel = false;
@@ -161,11 +161,7 @@ void WebBrowser::EngineDownloadBegin() {
 
 void WebBrowser::EngineDocumentComplete(const std::string& html, const std::string& address) {
   document_ = HtmlDocument::Parse(html, address, true);
-  if (historyIndex_ < 0 || history_[static_cast<std::size_t>(historyIndex_)] != address) {
-    history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
-    history_.push_back(address);
-    historyIndex_ = static_cast<int>(history_.size()) - 1;
-  }
+  if (historyIndex_ < 0 || history_[static_cast<std::size_t>(historyIndex_)] != address) AddToHistory(address);
   if (auto complete = DocumentComplete) {
     const Dispatch self = object_;
     complete(self, address);
@@ -197,6 +193,19 @@ bool WebBrowser::Raise(const std::function<void()>& call, std::uint64_t serial) 
   return *alive && serial_ == serial;
 }
 
+void WebBrowser::LogNavigation(const std::string& address) {
+  if (navigations_.size() >= kWebViewLogLimit) navigations_.erase(navigations_.begin());
+  navigations_.push_back(address);
+}
+
+// A new address drops whatever lay ahead of the current one, and the oldest past the limit.
+void WebBrowser::AddToHistory(const std::string& address) {
+  history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+  if (history_.size() >= kWebViewLogLimit) history_.erase(history_.begin());
+  history_.push_back(address);
+  historyIndex_ = static_cast<int>(history_.size()) - 1;
+}
+
 bool WebBrowser::Navigate(const std::string& url) {
   if (url.empty()) return false;
   if (engine_) {
@@ -207,7 +216,7 @@ bool WebBrowser::Navigate(const std::string& url) {
 }
 
 bool WebBrowser::Load(std::string address, bool fromHistory, int historyIndex) {
-  navigations_.push_back(address);
+  LogNavigation(address);
   const std::uint64_t serial = ++serial_;
   bool cancel = false;
   auto before = BeforeNavigate2;
@@ -224,9 +233,7 @@ bool WebBrowser::Load(std::string address, bool fromHistory, int historyIndex) {
   if (fromHistory) {
     historyIndex_ = historyIndex;
   } else {
-    history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
-    history_.push_back(address);
-    historyIndex_ = static_cast<int>(history_.size()) - 1;
+    AddToHistory(address);
   }
 
   if (!LoadFrames(serial)) return false;

@@ -63,6 +63,10 @@ void SetWebEngineFactory(WebEngineFactory factory);  // null: headless views
 // The page shown when an address cannot be reached: its HTML.
 std::string ErrorPageHtml(const std::string& address);
 
+// How many addresses a view keeps in its navigation log and in its history: the most
+// recent ones, so that a view left running for days holds no more.
+inline constexpr std::size_t kWebViewLogLimit = 100;
+
 class WebBrowser {
  public:
   WebBrowser();
@@ -95,8 +99,8 @@ class WebBrowser {
   // This view's top-level object, compared with the events' pDisp and handed out through
   // NewWindow2's ppDisp.
   Dispatch Object() const { return object_; }
-  // Every top-level address this view was asked to go to, in order, whether or not the
-  // navigation was cancelled or could go anywhere.
+  // The top-level addresses this view was last asked to go to (up to kWebViewLogLimit), in
+  // order, whether or not the navigation was cancelled or could go anywhere.
   const std::vector<std::string>& NavigationLog() const { return navigations_; }
 
   // A user's click on element, which must belong to the current document: the nearest
@@ -137,6 +141,8 @@ class WebBrowser {
   bool LoadFrames(std::uint64_t serial);
   bool OpenNewWindow(const std::string& url);
   bool Raise(const std::function<void()>& call, std::uint64_t serial);
+  void LogNavigation(const std::string& address);
+  void AddToHistory(const std::string& address);
 
   Dispatch object_;
   bool silent_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "controls/SFPlayListModel.h"
 
@@ -190,6 +191,40 @@ TEST(PlayListModel, HoverTouchesGroupsAndTheOpenGroupsItems) {
   EXPECT_FALSE(m.Node(1).Hover);
   EXPECT_FALSE(m.Node(0).Items[1].Hover);
   EXPECT_FALSE(m.SetHoverRow(nullptr));
+}
+
+// Only one group row is flagged at a time, and its flag travels with the group when
+// groups are inserted or removed before it.
+TEST(PlayListModel, HoveredGroupFollowsInsertsAndRemovals) {
+  PlayListModel m = ThreeGroups();  // a, b, c
+  const auto flagged = [&m] {
+    std::vector<int> out;
+    for (int i = 0; i < m.NodesCount(); ++i)
+      if (m.Node(i).Hover) out.push_back(i);
+    return out;
+  };
+  const PlayListRow c{2, -1};
+  m.SetHoverRow(&c);
+  ASSERT_TRUE(m.AddNode("new", 0));  // new, a, b, c
+  EXPECT_EQ(flagged(), std::vector<int>{3});
+  const PlayListRow a{1, -1};
+  m.SetHoverRow(&a);
+  EXPECT_EQ(flagged(), std::vector<int>{1});
+  ASSERT_TRUE(m.RemoveNode(0));  // a, b, c
+  EXPECT_EQ(flagged(), std::vector<int>{0});
+  m.SetHoverRow(&c);
+  EXPECT_EQ(flagged(), std::vector<int>{2});
+  ASSERT_TRUE(m.RemoveNode(2));  // the hovered group goes with its flag
+  const PlayListRow b{1, -1};
+  m.SetHoverRow(&b);
+  EXPECT_EQ(flagged(), std::vector<int>{1});
+  const PlayListRow outside{7, -1};
+  m.SetHoverRow(&outside);
+  EXPECT_EQ(flagged(), std::vector<int>{});
+  ASSERT_TRUE(m.ClearNodes());
+  ASSERT_TRUE(m.AddNode("only"));
+  m.SetHoverRow(nullptr);
+  EXPECT_EQ(flagged(), std::vector<int>{});
 }
 
 TEST(PlayListModel, RowsFollowTheAccordion) {

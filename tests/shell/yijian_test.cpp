@@ -2,6 +2,7 @@
 // its drag, and its two pages in time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,10 +112,14 @@ TEST_F(YijianTest, PaintsItsTitleBarCloseButtonAndCaption) {
   // The three frames differ, and none holds the transparent key.
   EXPECT_NE(PictureAt(book.Image4, 2, 20), PictureAt(book.Image4, 34, 20));
   EXPECT_NE(PictureAt(book.Image4, 34, 20), PictureAt(book.Image4, 66, 20));
-  // The caption: white strokes from (26, 12), nothing white left of it.
+  // The caption: white strokes from (26, 12) (nearly white where a smoothed edge is), nothing
+  // white left of it.
   int white = 0;
   for (int y = 12; y < 30; ++y)
-    for (int x = 26; x < 90; ++x) white += At(book, x, y) == RGB(255, 255, 255);
+    for (int x = 26; x < 90; ++x) {
+      const COLORREF c = At(book, x, y);
+      white += std::min({GetRValue(c), GetGValue(c), GetBValue(c)}) >= 224;
+    }
   EXPECT_GT(white, 20);
   for (int y = 0; y < 41; ++y)
     for (int x = 0; x < 26; ++x) ASSERT_NE(At(book, x, y), RGB(255, 255, 255)) << x << "," << y;

@@ -85,6 +85,46 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(Names(), std::vector<std::string>{"update.ini"});
 }
 
+// A download writes a file of many megabytes in small pieces: the pieces are gathered into
+// large writes and the file handed to the disk as it grows, and what arrives is exactly
+// what was written, in order, whatever the sizes of the pieces.
+TEST_F(FilesTest, ManyPiecesOfAnySizeMakeExactlyTheirFile) {
+  std::string expected;
+  {
+    platform::FileReplacement file(Path("pack.bin"));
+    ASSERT_TRUE(file.Open());
+    const std::size_t sizes[] = {8192, 1, 300000, 0, 8191, 1 << 20, 262144, 5};
+    for (int round = 0; expected.size() < (std::size_t{20} << 20); ++round) {
+      for (std::size_t size : sizes) {
+        std::string piece(size, static_cast<char>('a' + (round + size) % 26));
+        if (!piece.empty()) piece.front() = static_cast<char>(round);
+        expected += piece;
+        ASSERT_TRUE(file.Write(piece));
+      }
+    }
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_TRUE(Read("pack.bin") == expected) << "the file differs from what was written";
+  EXPECT_EQ(Names(), std::vector<std::string>{"pack.bin"});
+}
+
+// A failure of the file system may show only when gathered pieces are written: the
+// commit then fails and the old file stays whole.
+TEST_F(FilesTest, AFailureOfGatheredPiecesShowsByTheCommit) {
+  const std::string old(3000, 'o');
+  Write("update.ini", old);
+  {
+    testsupport::WriteLimit limit(1000);
+    platform::FileReplacement file(Path("update.ini"));
+    ASSERT_TRUE(file.Open());
+    bool written = true;
+    for (int i = 0; i < 50; ++i) written = file.Write(std::string(100, 'n')) && written;
+    EXPECT_FALSE(written && file.Commit());
+  }
+  EXPECT_EQ(Read("update.ini"), old);
+  EXPECT_EQ(Names(), std::vector<std::string>{"update.ini"});
+}
+
 TEST_F(FilesTest, AnUncommittedReplacementLeavesTheTarget) {
   Write("list.xml", "old");
   {

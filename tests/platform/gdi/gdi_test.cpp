@@ -562,9 +562,11 @@ class DrawTextTest : public GdiTest {
                                          std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
     return r;
   }
+  // Ink in the text colour: a pixel at least three quarters of it over the paper (thin
+  // strokes of small text are smoothed, and may cover no pixel whole).
   static bool HasInk(const Surface& s) {
     for (COLORREF c : Pixels(s))
-      if (c == kInk) return true;
+      if (GetRValue(c) >= 200 && GetGValue(c) <= 64 && GetGValue(c) == GetBValue(c)) return true;
     return false;
   }
   HFONT font_ = nullptr;
@@ -609,6 +611,34 @@ TEST_F(DrawTextTest, HeightFollowsTheFont) {
   EXPECT_EQ(Draw(m, "Ag\nAg", {0, 0, 100, 60}, DT_LEFT), 2 * small);
   EXPECT_EQ(Draw(m, "", {0, 0, 100, 60}, DT_LEFT), 0);
   DeleteObject(big);
+}
+
+// Text is smoothed the same way at every size, the play list's 12-pixel Chinese as much
+// as a caption's: the edges of the strokes take tones between the ink and the paper, and
+// the tones lie on the line between the two colours.
+TEST_F(DrawTextTest, EverySizeIsDrawnWithSmoothEdges) {
+  for (int height : {-9, -12, -16, -24}) {
+    SCOPED_TRACE(height);
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    BackBuffer m(nullptr, 160, 40);
+    Draw(m, "第1部 影片", {0, 0, 160, 40}, DT_SINGLELINE, font);
+    DeleteObject(font);
+    const Surface& s = SurfaceOf(m);
+    int full = 0, partial = 0;
+    for (COLORREF c : Pixels(s)) {
+      if (c == kInk) {
+        ++full;
+      } else if (c != kPaper) {
+        ++partial;
+        // A blend of red ink (200, 0, 0) over white by some weight a: green and blue are 255 - a.
+        const unsigned a = 255u - GetGValue(c);
+        EXPECT_EQ(GetRValue(c), (200 * a + 255 * (255 - a) + 127) / 255) << std::hex << c;
+        EXPECT_EQ(GetGValue(c), GetBValue(c));
+      }
+    }
+    EXPECT_TRUE(HasInk(s));
+    EXPECT_GT(partial, (full + partial) / 4) << "full " << full << ", partial " << partial;
+  }
 }
 
 TEST_F(DrawTextTest, AmpersandIsAPrefixUnlessNoPrefix) {

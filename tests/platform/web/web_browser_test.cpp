@@ -476,6 +476,37 @@ TEST_F(WebBrowserTest, HistoryAndRefresh) {
   EXPECT_FALSE(view.GoBack());
 }
 
+// A view left running (a page that reloads itself, a user browsing for days) keeps only
+// the latest addresses in its navigation log and its history, through both of its roads:
+// the headless fetch and a display's engine.
+TEST_F(WebBrowserTest, LongRunsKeepTheLatestAddressesOnly) {
+  Page("/p.html", "<title>P</title>");
+  const std::size_t runs = 3 * platform::kWebViewLogLimit;
+  const auto at = [&](std::size_t i) { return Url("/p.html?n=" + std::to_string(i)); };
+  WebBrowser view;
+  for (std::size_t i = 0; i < runs; ++i) ASSERT_TRUE(view.Navigate(at(i)));
+  ASSERT_EQ(view.NavigationLog().size(), platform::kWebViewLogLimit);
+  EXPECT_EQ(view.NavigationLog().front(), at(runs - platform::kWebViewLogLimit));
+  EXPECT_EQ(view.NavigationLog().back(), at(runs - 1));
+  std::size_t back = 0;
+  while (view.GoBack()) ++back;
+  EXPECT_EQ(back, platform::kWebViewLogLimit - 1);
+  EXPECT_EQ(view.LocationURL(), at(runs - platform::kWebViewLogLimit));
+  ASSERT_TRUE(view.GoForward());
+  EXPECT_EQ(view.LocationURL(), at(runs - platform::kWebViewLogLimit + 1));
+
+  WebBrowser shown;
+  for (std::size_t i = 0; i < runs; ++i) {
+    ASSERT_TRUE(shown.EngineBeforeNavigate(at(i), true, ""));
+    shown.EngineDocumentComplete("<title>P</title>", at(i));
+  }
+  ASSERT_EQ(shown.NavigationLog().size(), platform::kWebViewLogLimit);
+  EXPECT_EQ(shown.NavigationLog().back(), at(runs - 1));
+  back = 0;
+  while (shown.GoBack()) ++back;  // without an engine the view fetches the pages itself
+  EXPECT_EQ(back, platform::kWebViewLogLimit - 1);
+}
+
 TEST_F(WebBrowserTest, SilentAndVisibleAreKept) {
   WebBrowser view;
   view.DownloadBegin = [&] { view.Silent(true); };

@@ -1,0 +1,81 @@
+// The play list's answer to the pointer moving over it: a move from row to row (the hover
+// band follows it and the view is repainted), at 50,000 groups of 10 items against 20
+// groups, both lists shown side by side, alternating, best of rounds. Target: the long
+// list at most 1.1 times the short one. Exits 1 on a miss.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "controls/SFPlayList.h"
+#include "platform/base/clock.h"
+#include "platform/base/reset.h"
+#include "platform/forms/forms.h"
+#include "platform/windows/windows.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 25, kMoves = 200;
+constexpr double kTarget = 1.1;
+
+class BenchForm : public forms::Form {
+ public:
+  BenchForm() : Form("BenchForm") {
+    BorderStyle(0);
+    ScaleMode(forms::vbPixels);
+    Move(0, 0, 600 * 15, 560 * 15);
+    Short.Move(0, 0, 250, 500);
+    Long.Move(300, 0, 250, 500);
+  }
+  forms::UserControlHost<SFPlayList> Short{this, "Short"};
+  forms::UserControlHost<SFPlayList> Long{this, "Long"};
+};
+
+void Fill(SFPlayList& list, int groups) {
+  const SFPlayList::Batch batch(list);
+  for (int g = 0; g < groups; ++g) {
+    list.AddNode("第" + std::to_string(g + 1) + "部");
+    for (int i = 0; i < 10; ++i)
+      list.AddItem(g, "第" + std::to_string(i + 1) + "集", "http://127.0.0.1/play.asp?id=" + std::to_string(i));
+  }
+}
+
+// Seconds per move: the pointer goes back and forth between two group rows, so that
+// every move changes which row is lit.
+double MoveCost(SFPlayList& list) {
+  const HWND h = list.hwnd();
+  const auto start = Clock::now();
+  for (int i = 0; i < kMoves; ++i) SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(40, (i & 1) ? 20 : 300));
+  return std::chrono::duration<double>(Clock::now() - start).count() / kMoves;
+}
+
+}  // namespace
+
+int main() {
+  platform::UseVirtualClock(0);
+  platform::ResetPlatform();
+  platform::SetScreenSize(1024, 768);
+  BenchForm& form = forms::Get<BenchForm>();
+  form.Show();
+  SFPlayList& shortList = *form.Short;
+  SFPlayList& longList = *form.Long;
+  Fill(shortList, 20);
+  Fill(longList, 50000);
+  for (SFPlayList* list : {&shortList, &longList}) {
+    list->Refresh();  // the last group added is the open one, as after a harvest
+    MoveCost(*list);  // warm the glyph cache
+  }
+  double shortMove = 1e300, longMove = 1e300;
+  for (int r = 0; r < kRounds; ++r) {
+    shortMove = std::min(shortMove, MoveCost(shortList));
+    longMove = std::min(longMove, MoveCost(longList));
+  }
+  forms::Unload<BenchForm>();
+  const double ratio = longMove / shortMove;
+  std::printf("hover move, 20 groups:     %8.1f us\n", shortMove * 1e6);
+  std::printf("hover move, 50000 groups:  %8.1f us\n", longMove * 1e6);
+  std::printf("hover ratio:               %8.2f (target <= %.1f)\n", ratio, kTarget);
+  return ratio <= kTarget ? 0 : 1;
+}

@@ -80,19 +80,25 @@ TEST_F(GdiTest, BitBltCopiesTheOverlapOfBothSurfaces) {
 }
 
 // Large surfaces sit page-aligned, so small offsets put the destination just ahead of its
-// source modulo 4 KiB, where rows are copied from their end.
+// source modulo 4 KiB, where rows are copied in batches of their own; with a clip, span by
+// span.
 TEST_F(GdiTest, BitBltOfLargeSurfacesCopiesEveryPixelAtAnyOffset) {
-  BackBuffer src(nullptr, 800, 60), dst(nullptr, 800, 60);
+  BackBuffer src(nullptr, 800, 60);
   Paint(SurfaceOf(src), 0);
-  for (int x : {0, 1, 2, 3, 5, 17}) {
-    SCOPED_TRACE(x);
-    SurfaceOf(dst).Fill(RGB(1, 1, 1));
-    ASSERT_TRUE(BitBlt(dst.Dc(), x, 0, 790, 60, src.Dc(), 0, 0, SRCCOPY));
-    for (int y = 0; y < 60; ++y)
-      for (int px = 0; px < 800; ++px) {
-        const COLORREF want = px >= x && px < x + 790 ? SurfaceOf(src).Pixel(px - x, y) : RGB(1, 1, 1);
-        ASSERT_EQ(SurfaceOf(dst).Pixel(px, y), want) << px << "," << y;
-      }
+  for (bool clipped : {false, true}) {
+    for (int x : {0, 1, 2, 3, 5, 17, 40}) {
+      SCOPED_TRACE(testing::Message() << "x " << x << (clipped ? ", clipped" : ""));
+      BackBuffer dst(nullptr, 800, 60);
+      SurfaceOf(dst).Fill(RGB(1, 1, 1));
+      if (clipped) ExcludeClipRect(dst.Dc(), 700, 0, 710, 60);
+      ASSERT_TRUE(BitBlt(dst.Dc(), x, 0, 790, 60, src.Dc(), 0, 0, SRCCOPY));
+      for (int y = 0; y < 60; ++y)
+        for (int px = 0; px < 800; ++px) {
+          const bool copied = px >= x && px < x + 790 && !(clipped && px >= 700 && px < 710);
+          const COLORREF want = copied ? SurfaceOf(src).Pixel(px - x, y) : RGB(1, 1, 1);
+          ASSERT_EQ(SurfaceOf(dst).Pixel(px, y), want) << px << "," << y;
+        }
+    }
   }
 }
 

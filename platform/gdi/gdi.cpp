@@ -9,9 +9,8 @@
 #include <new>
 #include <unordered_map>
 
-#include <emmintrin.h>
-
 #include "platform/base/reset.h"
+#include "platform/gdi/copy.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 
@@ -174,28 +173,6 @@ long long ClipAxis(long long& d, long long& s, long long n, long long dstLen, lo
   return n;
 }
 
-// Copies bytes between distinct buffers. A destination just past the source in the low 12
-// address bits (the same column of a 4 KiB page, a few pixels on) makes every load wait for
-// the store it seems to follow, and the library's string-move copy runs ten times slower
-// there. In batches of 256 bytes, all loaded before any is stored, only the first load of a
-// batch can meet such a store.
-void CopyBytes(void* to, const void* from, std::size_t n) {
-  constexpr std::size_t kBatch = 256;
-  const std::uintptr_t gap = (reinterpret_cast<std::uintptr_t>(to) - reinterpret_cast<std::uintptr_t>(from)) & 4095;
-  if (gap == 0 || gap >= 128 || n < 1024) {
-    std::memcpy(to, from, n);
-    return;
-  }
-  auto* out = static_cast<char*>(to);
-  const auto* in = static_cast<const char*>(from);
-  for (; n >= kBatch; n -= kBatch, in += kBatch, out += kBatch) {
-    __m128i v[kBatch / 16];
-    for (std::size_t i = 0; i < kBatch / 16; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in) + i);
-    for (std::size_t i = 0; i < kBatch / 16; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + i, v[i]);
-  }
-  std::memcpy(out, in, n);
-}
-
 // Copies rows of cx pixels; rows run bottom-up when moving down within one surface, so that
 // an overlapping source is read before it is overwritten.
 void CopyRows(const Dc& dst, Surface& to, const Surface& from, int dx, int dy, int sx, int sy, int cx, int cy) {
@@ -215,16 +192,14 @@ void CopyRows(const Dc& dst, Surface& to, const Surface& from, int dx, int dy, i
     if (!dst.clip) {
       if (same)
         std::memmove(out, in, bytes);
-      else
-        CopyBytes(out, in, bytes);
+      else platform::CopyBytes(out, in, bytes);
       continue;
     }
     ForEachSpan(dst, dy + r, dx, dx + cx, [&](int a, int b) {
       const std::size_t n = static_cast<std::size_t>(b - a) * sizeof(COLORREF);
       if (same)
         std::memmove(out + (a - dx), in + (a - dx), n);
-      else
-        CopyBytes(out + (a - dx), in + (a - dx), n);
+      else platform::CopyBytes(out + (a - dx), in + (a - dx), n);
     });
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display/display_impl.h"
+#include "platform/process/process.h"
 #include "platform/web/url.h"
 #include "platform/web/web_browser.h"
 // After the platform's headers (see display_impl.h).
@@ -18,6 +19,12 @@ constexpr const char* kPageHtml = "document.documentElement ? document.documentE
 bool Reachable(const std::string& address) {
   const std::string scheme = UrlScheme(address);
   return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about";
+}
+
+// A page's new window that no handler cancelled or took into a view of its own opens in
+// the user's browser. The handler may have destroyed the view: nothing of it is touched after.
+void NewWindow(WebBrowser& browser, const std::string& address) {
+  if (!browser.EngineNewWindow(address)) OpenWithDesktop(address);
 }
 
 class WebKitView final : public WebEngineView {
@@ -55,7 +62,7 @@ class WebKitView final : public WebEngineView {
     const std::string address = uri ? uri : "";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       webkit_policy_decision_ignore(decision);
-      v->browser_.EngineNewWindow(address);
+      NewWindow(v->browser_, address);
       return TRUE;
     }
     if (v->showingError_) {
@@ -154,7 +161,7 @@ class WebKitView final : public WebEngineView {
 
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    static_cast<WebKitView*>(self)->browser_.EngineNewWindow(uri ? uri : "");
+    NewWindow(static_cast<WebKitView*>(self)->browser_, uri ? uri : "");
     return nullptr;
   }
 

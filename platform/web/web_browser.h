@@ -150,7 +150,8 @@ class WebBrowser {
 };
 
 // New windows the platform opened on its own: the address of every NewWindow2 request
-// that was neither cancelled nor handed to a view (headless, nothing is shown).
+// that was neither cancelled nor handed to a view. Headless nothing is shown; a display
+// also opens each in the user's browser.
 std::vector<std::string> OpenedNewWindows();
 
 // How long all the frames of one page may take together; frames left when it has passed

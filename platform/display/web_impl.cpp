@@ -2,6 +2,7 @@
 // load events are handed to the view, which raises the same events as without a display.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display/display_impl.h"
 #include "platform/process/process.h"
@@ -27,10 +28,19 @@ void NewWindow(WebBrowser& browser, const std::string& address) {
   if (!browser.EngineNewWindow(address)) OpenWithDesktop(address);
 }
 
+// The program's live views. WebKit gives each unrelated view a web process of its own
+// (a few tens of MB each); a view related to a live one shares that one's.
+std::vector<WebKitWebView*>& LiveViews() {
+  static auto* views = new std::vector<WebKitWebView*>;
+  return *views;
+}
+
 class WebKitView final : public WebEngineView {
  public:
   WebKitView(WebBrowser& browser, HWND window) : browser_(browser), window_(window) {
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    view_ = WEBKIT_WEB_VIEW(LiveViews().empty() ? webkit_web_view_new()
+                                                : webkit_web_view_new_with_related_view(LiveViews().front()));
+    LiveViews().push_back(view_);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecide), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
@@ -41,6 +51,7 @@ class WebKitView final : public WebEngineView {
 
   ~WebKitView() override {
     *alive_ = false;
+    std::erase(LiveViews(), view_);
     g_signal_handlers_disconnect_by_data(view_, this);
     webkit_web_view_stop_loading(view_);
     RemoveWebWidget(window_);

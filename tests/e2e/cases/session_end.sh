@@ -52,7 +52,10 @@ run_case() {
   start_and_harvest
   shot 03-harvested-again
   # The virtual display ends under the program, which then ends as GDK ends it: status 1.
-  kill "${pids[0]}"
+  local pid xvfb=""
+  for pid in "${pids[@]}"; do [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = Xvfb ] && xvfb=$pid; done
+  [ -n "$xvfb" ] || fail "no virtual X server of this run"
+  kill "$xvfb"
   ended_with "$program" 1 "its display went"
   saved_harvest "the display's loss"
 }

@@ -19,7 +19,7 @@ bar_fill() {
 run_case() {
 
   sed -i "s#^Version=.*#Version=2.0\r#" "$out/portal/kolt/app/update.txt"
-  printf '[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2000/1/1\r\n' >"$out/program/update.ini"
+  printf '[BaseInfo]\r\nVersion=1.0\r\nUpdateDate=2000/1/1\r\n' >"$out/update.ini.before"
   # The package: a program that leaves a mark where it was started, padded so that the
   # throttled server takes a few seconds over it.
   mkdir -p "$out/portal/down"
@@ -27,22 +27,40 @@ run_case() {
   printf '#!/bin/sh\necho "$0" >"%s/package-ran"\nexit 0\n' "$out" >"$package"
   head -c 300000 /dev/zero | tr '\0' '#' | fold -w 99 >>"$package"
   # The portal again, sending packages at 60 kB/s.
-  kill "${pids[-1]}"
-  wait "${pids[-1]}" 2>/dev/null || true
-  unset 'pids[-1]'
+  local i
+  for i in "${!pids[@]}"; do
+    if [ "$(cat /proc/"${pids[i]}"/comm 2>/dev/null)" = demo_server ]; then
+      kill "${pids[i]}"
+      wait "${pids[i]}" 2>/dev/null || true
+      unset 'pids[i]'
+    fi
+  done
+  pids=("${pids[@]}")
   "$build/demo/demo_server" "$out/portal" "$port" --rate 60000 >>"$out/portal.log" 2>&1 &
   pids+=($!)
   wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
 
-  # A shell is the namespace's first process: the updater's kill of its own name reaches
-  # it (the first process of a namespace ignores it), and the shell stays until the
-  # package it started has left its mark.
-  (cd "$out/program" && exec unshare --pid --fork --mount-proc --kill-child bash -c \
-    './Update; status=$?; for _ in $(seq 50); do [ -s "$1" ] && break; sleep 0.1; done; exit $status' \
-    _ "$out/package-ran") >"$out/update.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "update offer" visible_window "更新提示"
+  local program attempt
+  for attempt in 1 2; do
+    cp "$out/update.ini.before" "$out/program/update.ini"
+    rm -f "$out/package-ran"
+    # A shell is the namespace's first process: the updater's kill of its own name reaches
+    # it (the first process of a namespace ignores it), and the shell stays until the
+    # package it started has left its mark.
+    (cd "$out/program" && exec unshare --pid --fork --mount-proc --kill-child bash -c \
+      './Update; status=$?; for _ in $(seq 50); do [ -s "$1" ] && break; sleep 0.1; done; exit $status' \
+      _ "$out/package-ran") >"$out/update.log" 2>&1 &
+    program=$!
+    pids+=($program)
+    wait_for 30 "update offer" eval 'visible_window "更新提示" || grep -q "running without it" "$out/update.log"'
+    visible_window "更新提示" >/dev/null && break
+    # Seldom, with many virtual X servers coming and going on the machine, the updater
+    # could not open the display and ran headless: it is started once more.
+    ((attempt == 1)) || fail "the updater could not open the display twice"
+    echo "the updater ran without the display; once more"
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+  done
   local dialog
   dialog=$(visible_window "更新提示" | head -n1)
   sleep 1
@@ -84,5 +102,7 @@ run_case() {
     ((SECONDS < end)) || fail "Update still running after the install"
     sleep 0.2
   done
-  shot 04-installed || true  # the updater's window gone
+  # The screen with the updater gone, for the record only: bounded, since an X client
+  # ended by SIGKILL has been seen to leave the server slow to answer for a while.
+  timeout 10 import -display "$DISPLAY" -window root "$out/04-installed.png" || true
 }

@@ -31,16 +31,12 @@ void Form2::Form2_close_Click() {
   // unload would load it again, with a new tray icon and timers.
   std::string baseUrl;
   bool exitPage = false;
-  std::string failures;
   if (forms::IsLoaded<Form1>()) {
     Form1& main = forms::Get<Form1>();
     baseUrl = main.dizhi.Caption();
     exitPage = main.tuichu.Caption() == "1";
-    if (!main.SavePlayList(forms::App::Path() + "\\zephskin\\zephplaylist.xml")) {
-      failures += "播放列表没有保存。\n";
-    }
-    if (!托盘气泡::RemoveTrayIcon(main)) failures += "通知区域的图标没有移除。\n";
   }
+  const std::string failures = SaveForExit();
   // One report for whatever failed; the exit goes on regardless.
   if (!failures.empty()) {
     trace::Line("Form2: exit: " + failures);
@@ -62,6 +58,20 @@ void Form2::Form2_close_Click() {
   // The kill list ends the program by the image name it is shipped under; under any
   // other name it would live on.
   forms::End();
+}
+
+std::string Form2::SaveForExit() {
+  if (!forms::IsLoaded<Form1>()) return "";
+  Form1& main = forms::Get<Form1>();
+  std::string failures;
+  if (!main.SavePlayList(forms::App::Path() + "\\zephskin\\zephplaylist.xml")) failures += "播放列表没有保存。\n";
+  if (!托盘气泡::RemoveTrayIcon(main)) failures += "通知区域的图标没有移除。\n";
+  return failures;
+}
+
+void Form2::SaveAtSessionEnd() {
+  const std::string failures = SaveForExit();
+  trace::Line("Form2: the session ends" + (failures.empty() ? std::string() : ": " + failures));
 }
 
 void Form2::Form2_shouye_Click() {

@@ -1,6 +1,8 @@
 #pragma once
 // The menu holder: it only carries the tray menu and is never shown. The menu's items
 // show or hide the main window, open the portal's home page, and leave the program.
+#include <string>
+
 #include "platform/forms/form.h"
 
 class Form2 : public forms::Form {
@@ -26,4 +28,11 @@ class Form2 : public forms::Form {
   // Hides and minimises the main window, or restores and shows it.
   void Form2_display_Click();
   void Form2_dddde_Click() {}
+
+  // The exit's save: the play list, then the tray icon's removal. What failed, one line
+  // each, "" when everything was done.
+  static std::string SaveForExit();
+  // The same save when the session ends under the program (SIGTERM, SIGHUP, the display
+  // gone): there is nobody to tell, so failures are only traced.
+  static void SaveAtSessionEnd();
 };

@@ -7,12 +7,18 @@
 #include "platform/base/clock.h"
 #include "platform/display/display_impl.h"
 #include "platform/forms/runtime.h"
+#include "platform/windows/session_end.h"
 #include "platform/windows/windows.h"
+// After the platform's headers (see display_impl.h).
+#include <X11/Xlib.h>
+#include <glib-unix.h>
 
 namespace platform::display {
 namespace {
 
 bool running = false;
+// How many ready sources one DoEvents runs at most.
+constexpr int kMaxPendingRuns = 64;
 
 // The windows module's work enters GTK's loop as one source: ready when messages or
 // paints wait, woken for the next timer, and never spinning in between.
@@ -35,7 +41,7 @@ gboolean SourcePrepare(GSource*, gint* timeout) {
 gboolean SourceCheck(GSource*) { return MsUntilDue() == 0; }
 
 gboolean SourceDispatch(GSource*, GSourceFunc, gpointer) {
-  DoEvents();
+  DispatchDue();
   return G_SOURCE_CONTINUE;
 }
 
@@ -48,6 +54,14 @@ class GtkLoop final : public DisplayHost {
     while (!quit_) gtk_main_iteration_do(TRUE);
   }
   void QuitLoop() override { quit_ = true; }
+  void RunPending() override {
+    Present();
+    // Bounded: a source that is always ready must not hold the program's own loop here.
+    for (int i = 0; i < kMaxPendingRuns && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    Present();
+    gdk_display_flush(gdk_display_get_default());
+  }
 
  private:
   bool quit_ = false;
@@ -73,6 +87,15 @@ void TakeScreen() {
   SetTaskbar(!IsRectEmpty(bar), bar);
 }
 
+gboolean OnSessionEndSignal(gint, GIOCondition, gpointer) {
+  HandleSessionEndSignal();
+  return G_SOURCE_CONTINUE;
+}
+
+// The X server went away: GDK would end the program at once; what was harvested is saved
+// first. Nothing here may use the display.
+int OnDisplayLost(Display*) { EndSession(0); }
+
 }  // namespace
 
 bool Start() {
@@ -82,6 +105,8 @@ bool Start() {
   setenv("GDK_BACKEND", "x11", 1);
   if (!gtk_init_check(nullptr, nullptr)) return false;
   running = true;
+  XSetIOErrorHandler(OnDisplayLost);
+  if (SessionEndWakeFd() >= 0) g_unix_fd_add(SessionEndWakeFd(), G_IO_IN, OnSessionEndSignal, nullptr);
   TakeScreen();
   static GtkLoop loop;
   SetDisplayHost(&loop);
@@ -110,7 +135,7 @@ bool PresentAndSync(HWND hWnd) {
 bool WaitUntilShown(HWND hWnd, int timeoutMs) {
   if (!running) return false;
   const std::uint64_t end = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
-  DoEvents();
+  DispatchDue();
   Present();
   while (!impl::IsMapped(hWnd)) {
     if (NowMs() >= end) return false;

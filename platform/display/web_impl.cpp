@@ -3,9 +3,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/display/display_impl.h"
+#include "platform/process/process.h"
 #include "platform/web/url.h"
 #include "platform/web/web_browser.h"
 // After the platform's headers (see display_impl.h).
@@ -44,10 +46,25 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   webkit_download_cancel(download);
 }
 
+// A page's new window that no handler cancelled or took into a view of its own opens in
+// the user's browser. The handler may have destroyed the view: nothing of it is touched after.
+void NewWindow(WebBrowser& browser, const std::string& address) {
+  if (!browser.EngineNewWindow(address)) OpenWithDesktop(address);
+}
+
+// The program's live views. WebKit gives each unrelated view a web process of its own
+// (a few tens of MB each); a view related to a live one shares that one's.
+std::vector<WebKitWebView*>& LiveViews() {
+  static auto* views = new std::vector<WebKitWebView*>;
+  return *views;
+}
+
 class WebKitView final : public WebEngineView {
  public:
   WebKitView(WebBrowser& browser, HWND window) : browser_(browser), window_(window) {
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    view_ = WEBKIT_WEB_VIEW(LiveViews().empty() ? webkit_web_view_new()
+                                                : webkit_web_view_new_with_related_view(LiveViews().front()));
+    LiveViews().push_back(view_);
     // Drawn by GTK in the view's own window, a page follows each resize at once and is cut
     // by its holder's shape; a composited page is drawn apart and, after a resize, left
     // rows of the old frame on the screen.
@@ -63,6 +80,7 @@ class WebKitView final : public WebEngineView {
 
   ~WebKitView() override {
     *alive_ = false;
+    std::erase(LiveViews(), view_);
     g_signal_handlers_disconnect_by_data(view_, this);
     webkit_web_view_stop_loading(view_);
     RemoveWebWidget(window_);
@@ -93,7 +111,7 @@ class WebKitView final : public WebEngineView {
     const std::string address = uri ? uri : "";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       webkit_policy_decision_ignore(decision);
-      v->browser_.EngineNewWindow(address);
+      NewWindow(v->browser_, address);
       return TRUE;
     }
     if (v->showingError_) {
@@ -192,7 +210,7 @@ class WebKitView final : public WebEngineView {
 
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    static_cast<WebKitView*>(self)->browser_.EngineNewWindow(uri ? uri : "");
+    NewWindow(static_cast<WebKitView*>(self)->browser_, uri ? uri : "");
     return nullptr;
   }
 

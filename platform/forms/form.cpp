@@ -9,6 +9,7 @@
 #include "platform/base/files.h"
 #include "platform/base/program_folder.h"
 #include "platform/forms/detail.h"
+#include "platform/windows/session_end.h"
 #include "platform/windows/windows.h"
 
 namespace forms {
@@ -349,6 +350,8 @@ DisplayStarter& Starter() {
 void RegisterDisplayStarter(DisplayStarter start) { Starter() = start; }
 
 int RunProgram(const std::function<void()>& loadStartupForm) {
+  // Before the display, whose loop then watches for them too.
+  platform::CatchSessionEndSignals();
   if (DisplayStarter start = Starter()) start();
   platform::UseRealClock();
   detail::SetRealEnd(true);

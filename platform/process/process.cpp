@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::string_view kKillPrefix = "cmd.exe /c taskkill /im ";
 constexpr std::string_view kKillSuffix = " /f";
+// The desktop's default opener of addresses.
+constexpr std::string_view kOpener = "xdg-open";
 constexpr std::string_view kBrowserPrefix = "C:\\\\Program Files\\\\Internet Explorer\\\\IEXPLORE.exe ";
 // The caller's own process is ended last and a moment late, so that the commands it starts
 // right after a kill of its own image still go out, as they do on the platform.
@@ -67,13 +69,17 @@ void ReapLater(pid_t pid) {
   }).detach();
 }
 
-long Spawn(const std::vector<std::string>& argv, bool searchPath) {
+long Spawn(const std::vector<std::string>& argv, bool searchPath, bool ownSession = false) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (ownSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  const int rc = searchPath ? posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ)
-                            : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  const int rc = searchPath ? posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ)
+                            : posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) return 0;
   ReapLater(pid);
   return static_cast<long>(pid);
@@ -130,14 +136,22 @@ long LinuxLauncher::Start(const std::string& commandLine, int /*windowStyle: no 
   switch (plan.kind) {
     case LaunchPlan::Kind::kKillByImage:
       return KillDetached(ProcessesWithImage(plan.image));
-    case LaunchPlan::Kind::kOpenUrl:
-      return Spawn(plan.argv, true);
+    case LaunchPlan::Kind::kOpenUrl: return Spawn(plan.argv, true, true);
     case LaunchPlan::Kind::kRun:
       return Run(plan.program);
     case LaunchPlan::Kind::kInvalid:
       break;
   }
   return 0;
+}
+
+bool OpensWithDesktop(std::string_view url) {
+  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
+
+long OpenWithDesktop(const std::string& url) {
+  if (!OpensWithDesktop(url)) return 0;
+  return Spawn({std::string(kOpener), url}, true, true);
 }
 
 void SetLauncher(std::shared_ptr<Launcher> launcher) {
@@ -162,7 +176,7 @@ LaunchPlan PlanLaunch(std::string_view commandLine) {
   }
   if (commandLine.starts_with(kBrowserPrefix)) {
     plan.kind = LaunchPlan::Kind::kOpenUrl;
-    plan.argv = {"xdg-open", std::string(commandLine.substr(kBrowserPrefix.size()))};
+    plan.argv = {std::string(kOpener), std::string(commandLine.substr(kBrowserPrefix.size()))};
     return plan;
   }
   std::string path = LocalPath(TrimAscii(commandLine, " "));

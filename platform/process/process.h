@@ -41,6 +41,14 @@ class LinuxLauncher : public Launcher {
   long Start(const std::string& commandLine, int windowStyle) override;
 };
 
+// Opens an http or https address with the desktop's default opener (what the browser's
+// command line runs here), in a session of its own so that it outlives the program, which
+// may be ending as it asks. 0 for any other address, or when the opener cannot start.
+long OpenWithDesktop(const std::string& url);
+// Whether OpenWithDesktop hands the address on: only the web's own schemes, never a
+// page's request for a local file or another program's scheme.
+bool OpensWithDesktop(std::string_view url);
+
 // The launcher Shell uses. The programs start with the Linux one; ResetPlatform installs a
 // fresh recording one.
 void SetLauncher(std::shared_ptr<Launcher> launcher);

@@ -157,8 +157,8 @@ class WebBrowser {
 };
 
 // New windows the platform opened on its own: the addresses of the last kNewWindowsKept
-// NewWindow2 requests that were neither cancelled nor handed to a view (headless, nothing
-// is shown), oldest first.
+// NewWindow2 requests that were neither cancelled nor handed to a view, oldest first.
+// Headless nothing is shown; a display also opens each in the user's browser.
 inline constexpr std::size_t kNewWindowsKept = 16;
 std::vector<std::string> OpenedNewWindows();
 

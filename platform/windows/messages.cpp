@@ -1,9 +1,10 @@
 // Dispatch, the posted-message queue, window timers, painting and the message loops.
+#include <poll.h>
+
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/base/clock.h"
+#include "platform/windows/session_end.h"
 #include "platform/windows/window_table.h"
 #include "platform/windows/windows.h"
 
@@ -206,13 +207,27 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 
 namespace platform {
 
-void DoEvents() {
+void DispatchDue() {
+  HandleSessionEndSignal();
   const std::uint64_t now = NowMs();
   DispatchPending();
   while (Timer* t = EarliestDue(now)) {
     FireTimer(*t);
     DispatchPending();
   }
+}
+
+void DoEvents() {
+  DispatchDue();
+  DisplayHost* host = Host();
+  // An event the display runs may itself call DoEvents: the outer call is already there.
+  static bool runningDisplay = false;
+  if (!host || runningDisplay) return;
+  struct Running {
+    Running() { runningDisplay = true; }
+    ~Running() { runningDisplay = false; }
+  } running;
+  host->RunPending();
 }
 
 void AdvanceTime(std::uint64_t ms) {
@@ -262,7 +277,11 @@ void RunMessageLoop() {
     // programs' display may feed input between turns.
     std::uint64_t wait = 50;
     if (next) wait = std::min<std::uint64_t>(wait, next->due > now ? next->due - now : 0);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    if (wait > 0) {
+      // The end of the session wakes the loop at once.
+      pollfd wake{SessionEndWakeFd(), POLLIN, 0};
+      poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(wait));
+    }
   }
   s.quit = false;
 }

@@ -175,9 +175,13 @@ void SetScreenSize(int width, int height);
 void SetTaskbar(bool present, RECT rect = {});
 
 // Messages and time. DoEvents dispatches everything queued and every timer that is due,
-// without blocking. AdvanceTime moves the virtual clock in steps, firing each due timer
+// without blocking; with a display it then runs the display's pending events and presents
+// (DisplayHost::RunPending), so that a program looping on it stays on screen and answers.
+// DispatchDue is the same without the display's part, for the display's own loop.
+// AdvanceTime moves the virtual clock in steps, firing each due timer
 // in order of due time (then of arming) and dispatching the queue as it goes.
 void DoEvents();
+void DispatchDue();
 void AdvanceTime(std::uint64_t ms);
 // The programs' loop on the real clock: dispatch, then sleep until the next due timer or
 // posted message, until QuitMessageLoop is called (also when called before the loop runs).
@@ -225,9 +229,12 @@ int WindowCount();
 class DisplayHost {
  public:
   virtual ~DisplayHost() = default;
-  // Runs until QuitLoop; dispatches through DoEvents whenever MsUntilDue says so.
+  // Runs until QuitLoop; dispatches through DispatchDue whenever MsUntilDue says so.
   virtual void RunLoop() = 0;
   virtual void QuitLoop() = 0;
+  // Runs the display's events that are ready, without waiting for more, and presents what
+  // changed. DoEvents calls it, never from inside itself.
+  virtual void RunPending() {}
 };
 void SetDisplayHost(DisplayHost* host);  // null: none
 // When the windows module next has work: 0 when messages or paints wait, else the

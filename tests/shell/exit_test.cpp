@@ -1,6 +1,9 @@
 // The tray menu's items and the exit sequence, both roads, with the real main window, its
 // tray icon and play-list file, against the local server and a temporary program folder.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "platform/forms/forms.h"
 #include "platform/process/process.h"
 #include "platform/shell/shell.h"
+#include "platform/windows/session_end.h"
 #include "platform/windows/windows.h"
 #include "shell/Form1.h"
 #include "shell/Form2.h"
@@ -315,6 +319,51 @@ TEST_F(ExitTest, AFailingSaveOrIconRemovalIsReportedOnceAndTheExitGoesOn) {
                                                     "exit page /kolt/zephad/tui/?id=1"}));
       EXPECT_TRUE(forms::IsLoaded<tui>());
     }
+  }
+}
+
+TEST_F(ExitTest, WhenTheSessionEndsTheExitsSaveRunsBeforeTheProgramEnds) {
+  // SIGTERM and SIGHUP from the session; the display's loss takes the same road with no
+  // signal. Each ends a forked child: what it saved stays in the program folder.
+  for (int signal : {SIGTERM, SIGHUP, 0}) {
+    SCOPED_TRACE(signal);
+    TearDown();
+    SetUp();
+    Start("");
+    const std::filesystem::path list = ProgramPath("zephskin/zephplaylist.xml");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const int out = fds[1];
+      platform::SetSessionEndHandler([out, list] {
+        Form2::SaveAtSessionEnd();
+        // After the save: the list on disk, the icon gone.
+        const char state[2] = {std::filesystem::exists(list) ? 'S' : '-', 托盘气泡::TrayIconPresent() ? 'I' : '-'};
+        [[maybe_unused]] const ssize_t n = write(out, state, 2);
+      });
+      if (signal == 0) platform::EndSession(0);
+      platform::CatchSessionEndSignals();
+      raise(signal);
+      platform::DoEvents();
+      _exit(0);  // not reached when the signal ends the program
+    }
+    close(fds[1]);
+    char state[3] = {};
+    EXPECT_EQ(read(fds[0], state, 2), 2);
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_STREQ(state, "S-");
+    if (signal == 0) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    }
+    EXPECT_NE(ReadProgramFile("zephskin/zephplaylist.xml").find("第一集"), std::string::npos);
+    // The parent's own run goes on untouched.
+    EXPECT_FALSE(forms::Ended());
   }
 }
 

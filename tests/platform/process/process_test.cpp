@@ -1,6 +1,9 @@
+#include "platform/process/process.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +16,7 @@
 
 #include "platform/base/reset.h"
 #include "platform/base/text.h"
-#include "platform/process/process.h"
+#include "tests/support/fifo_guard.h"
 #include "tests/support/platform_fixture.h"
 
 extern char** environ;
@@ -226,6 +229,58 @@ TEST_F(ProcessTest, FindsItsOwnImage) {
   const auto self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
   const auto pids = platform::ProcessesWithImage(self + ".exe");
   EXPECT_NE(std::find(pids.begin(), pids.end(), static_cast<int>(getpid())), pids.end());
+}
+
+TEST(DesktopOpener, TakesOnlyTheWebsOwnAddresses) {
+  const struct {
+    const char* url;
+    bool opens;
+  } cases[] = {
+      {"http://127.0.0.1:8642/kolt/", true},
+      {"HTTPS://example.com/a?b=c", true},
+      {"http:", false},
+      {"file:///etc/passwd", false},
+      {"about:blank", false},
+      {"javascript:alert(1)", false},
+      {"smb://host/share", false},
+      {"", false},
+      {" http://x/", false},
+      {"--help", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::OpensWithDesktop(c.url), c.opens) << c.url;
+    if (!c.opens) {
+      EXPECT_EQ(platform::OpenWithDesktop(c.url), 0) << c.url;
+    }
+  }
+}
+
+// A fake opener first on PATH tells, through a FIFO, the address it was given and whether
+// it leads a session of its own (so that it outlives the program that started it).
+TEST_F(ProcessTest, TheDesktopOpenerGetsTheAddressInASessionOfItsOwn) {
+  const std::filesystem::path fifo = programFolder / "opened";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteProgramFile("xdg-open",
+                   "#!/bin/sh\nset -- \"$1\" $(cut -d')' -f2 /proc/$$/stat)\n"
+                   "echo \"$1 $$ $5\" >'" +
+                       fifo.string() + "'\n");
+  std::filesystem::permissions(programFolder / "xdg-open", std::filesystem::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (programFolder.string() + ":" + savedPath).c_str(), 1);
+  const long started = platform::OpenWithDesktop("http://127.0.0.1:1/a b");
+  setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_GT(started, 0);
+  std::string line;
+  EXPECT_TRUE(testsupport::ReturnsWithoutBlockingOn(fifo.string(), [&] {
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    close(fd);
+  }));
+  // The address whole, then the opener's id and its session's: the same.
+  EXPECT_EQ(line, "http://127.0.0.1:1/a b " + std::to_string(started) + " " + std::to_string(started));
 }
 
 }  // namespace

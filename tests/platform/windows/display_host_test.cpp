@@ -183,6 +183,46 @@ TEST_F(WindowsTest, TheLoopRunsInTheDisplayHostWhenThereIsOne) {
   platform::SetDisplayHost(nullptr);
 }
 
+// A display that runs its own events from inside a program's DoEvents loop, as a download
+// does: each event it runs may call DoEvents again.
+struct PumpingHost : platform::DisplayHost {
+  int pending = 0;
+  std::vector<std::size_t> dispatchedAtPending;  // WM_USER messages dispatched by each run
+  void RunLoop() override {}
+  void QuitLoop() override {}
+  void RunPending() override {
+    ++pending;
+    dispatchedAtPending.push_back(wintest::Sent(WM_USER).size());
+    platform::DoEvents();  // an input handler yielding in turn
+  }
+};
+
+struct HostInstalled {
+  explicit HostInstalled(platform::DisplayHost* host) { platform::SetDisplayHost(host); }
+  ~HostInstalled() { platform::SetDisplayHost(nullptr); }
+};
+
+TEST_F(WindowsTest, DoEventsRunsTheDisplaysPendingEventsAfterItsOwnWorkButDispatchDueDoesNot) {
+  PumpingHost host;
+  HWND h = CreateWindowExA(0, "Test", "", 0, 0, 0, 10, 10, nullptr, wintest::RecordProc);
+  {
+    HostInstalled installed(&host);
+    PostMessageA(h, WM_USER, 0, 0);
+    platform::DoEvents();
+    // Once, after the queue was dispatched, and not again from the nested DoEvents.
+    EXPECT_EQ(host.pending, 1);
+    EXPECT_EQ(host.dispatchedAtPending, std::vector<std::size_t>{1});
+    platform::DoEvents();
+    EXPECT_EQ(host.pending, 2);
+    PostMessageA(h, WM_USER, 0, 0);
+    platform::DispatchDue();
+    EXPECT_EQ(host.pending, 2);
+    EXPECT_EQ(wintest::Sent(WM_USER).size(), 2u);
+  }
+  platform::DoEvents();
+  EXPECT_EQ(host.pending, 2);
+}
+
 TEST(RegionRects, CoverTheRegionExactlyWithoutOverlap) {
   HRGN rgn = CreateRoundRectRgn(0, 0, 40, 30, 12, 12);
   const std::vector<RECT> rects = platform::RegionRects(rgn);

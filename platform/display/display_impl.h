@@ -40,6 +40,10 @@ class ShmFrame {
   std::unique_ptr<Parts> parts_;
 };
 
+// x11_frame.cpp: whether a window manager runs that iconifies windows (one that keeps
+// them in the hidden state), asked of the screen's manager each time.
+bool ManagerIconifies();
+
 // windows_impl.cpp: the GTK windows that mirror the top-level windows.
 void SyncWindows();
 // The GTK window of the top-level window that hWnd belongs to, or null.

@@ -1,5 +1,6 @@
 // A window's pixels in memory the X server shares (MIT-SHM): composing writes them where
-// the server reads them, so a present costs one copy on each side and nothing more.
+// the server reads them, so a present costs one copy on each side and nothing more. Also
+// the other questions only X answers (what the window manager does).
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -114,5 +115,10 @@ void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
 }
 
 void ShmFrame::Wait() { XSync(parts_->display, False); }
+
+bool ManagerIconifies() {
+  return gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
+                                             gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN"));
+}
 
 }  // namespace platform::display::impl

@@ -629,6 +629,12 @@ int WindowCount() { return static_cast<int>(S().windows.size()); }
 
 std::uint64_t PresentGeneration() { return S().presentGeneration; }
 
+void FollowScreenPlacement(HWND hWnd, RECT rect) {
+  Window* w = Find(hWnd);
+  if (!w || Find(w->parent) || !w->visible || w->minimized) return;
+  PlaceWindow(hWnd, rect, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, false);
+}
+
 std::vector<HWND> TopLevelWindows() { return S().topLevels; }
 
 std::vector<HWND> ChildWindows(HWND hWnd) {

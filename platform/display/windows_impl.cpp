@@ -66,9 +66,6 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The next present compares every window with its mirror again.
-void ResyncWindows() { S().presented = ~std::uint64_t{0}; }
-
 const char* CursorName(int shape) {
   switch (shape) {
     case 6: return "nesw-resize";
@@ -116,9 +113,11 @@ gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, g
   return TRUE;
 }
 
-// The window manager minimised, restored or maximised the window with its own controls
-// (a taskbar button, a key, its menu): the window hears it as the system's command, so
-// that its state follows what the screen shows. A hidden window has no state to follow.
+// The desktop minimised or restored the window itself (its taskbar button): the window
+// hears it as the taskbar's command. A maximise or restore with the window manager's own
+// controls (a key, its menu) it hears as the system's command, so that its state follows
+// what the screen shows. The events of a hiding are none of these: a hidden window that
+// heard a restore would show again.
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   auto* m = static_cast<Mirror*>(data);
   if (!m->shown || (e->new_window_state & GDK_WINDOW_STATE_WITHDRAWN)) return FALSE;
@@ -127,8 +126,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
     const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     if (iconified != m->iconified) {
       m->iconified = iconified;
-      SendMessageA(h, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
-      ResyncWindows();  // a window that declined the command is put back as it is
+      InjectTaskbarCommand(h, iconified ? SC_MINIMIZE : SC_RESTORE);
     }
   }
   auto it = S().mirrors.find(h);
@@ -138,7 +136,6 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
     m->managerMaximized = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     if (m->managerMaximized != (IsZoomed(h) != FALSE)) {
       SendMessageA(h, WM_SYSCOMMAND, m->managerMaximized ? SC_MAXIMIZE : SC_RESTORE, 0);
-      ResyncWindows();
     }
   }
   return FALSE;
@@ -292,8 +289,9 @@ Mirror& Create(HWND h) {
   g_signal_connect(m->area, "query-tooltip", G_CALLBACK(OnQueryTooltip), raw);
   // Its X window exists from now on, so that the pixels can be shared with the server.
   gtk_widget_realize(m->window);
-  // Every movement reaches the windows module with its own position: a move loop starts
-  // where the pointer was when it started, also when the program lags behind the pointer.
+  // Every movement reaches the windows module with its own position, none merged into a
+  // later one: a move loop starts where the pointer was when it started, also when the
+  // program lags behind the pointer.
   gdk_window_set_event_compression(gtk_widget_get_window(m->window), FALSE);
   g_signal_connect(m->area, "realize", G_CALLBACK(OnAreaRealize), nullptr);
   Mirror& ref = *m;
@@ -589,23 +587,13 @@ void SyncWindows() {
     if (!info.minimized) Place(m, info.rect);
     Shape(m, info.region);
     if (!m.shown) {
-      // GTK maps a window in the state its last iconify or deiconify asked for, even one
-      // from before it was hidden: it is asked again for the state the window has now.
+      gtk_widget_show_all(m.window);
+      m.shown = true;
+    }
+    if (info.minimized != m.iconified) {
       if (info.minimized) gtk_window_iconify(GTK_WINDOW(m.window));
       else gtk_window_deiconify(GTK_WINDOW(m.window));
       m.iconified = info.minimized;
-      gtk_widget_show_all(m.window);
-      m.shown = true;
-    } else if (info.minimized != m.iconified) {
-      m.iconified = info.minimized;
-      if (info.minimized) {
-        gtk_window_iconify(GTK_WINDOW(m.window));
-      } else {
-        // Mapped again, raised and given the focus: a deiconify alone leaves a window
-        // that a window manager iconified where it is.
-        gtk_window_deiconify(GTK_WINDOW(m.window));
-        gtk_window_present(GTK_WINDOW(m.window));
-      }
     }
   }
   PlaceWebs();

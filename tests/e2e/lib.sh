@@ -12,6 +12,9 @@ cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+# A step that fails outside a condition ends the case with its name, not silently.
+set -o errtrace
+trap 'trap - ERR; fail "a step failed: $BASH_COMMAND (line $LINENO)"' ERR
 
 fail() {
   echo "FAILED: $*" >&2

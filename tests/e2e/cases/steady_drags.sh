@@ -55,6 +55,20 @@ run_case() {
   stop_busy_cores
   shot 02-after-drags
 
+  # Placed and sized from outside (as a window manager's controls do): the window follows,
+  # and its caption buttons answer where the screen shows them.
+  local toX=$((workL + 40)) toY=$((workT + 30))
+  xdotool windowmove "$window" "$toX" "$toY"
+  expect_rect "$toX" "$toY" "$width" "$height" "the move from outside"
+  local toW=$((width + 60 < workR - toX ? width + 60 : workR - toX))
+  local edge
+  edge=$(pixel $((left + width - 3)) $((top + height / 2)))
+  xdotool windowsize "$window" "$toW" "$height"
+  expect_rect "$left" "$top" "$toW" "$height" "the resize from outside"
+  # The window takes the new size once the server's reports rest: its right edge is then
+  # painted at the new place as it was at the old one.
+  wait_for 10 "the window laid out at the new size" painted $((left + width - 3)) $((top + height / 2)) "$edge"
+
   # The close button hides the window; the program stays in the tray.
   xdotool mousemove --sync $((left + width - 16)) $((top + 20)) click 1
   local end=$((SECONDS + 10))
@@ -64,6 +78,13 @@ run_case() {
   done
   shot 03-closed
 }
+
+# pixel X Y: the screen's colour there, as RRGGBB.
+pixel() {
+  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}
+
+painted() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
 # corner_popup: sets popX and popY to the corner pop-up (300 × 200) while it is shown.
 corner_popup() {
@@ -94,22 +115,7 @@ stop_busy_cores() {
   local pid
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${busy[@]}"; do wait "$pid" 2>/dev/null || true; done
-  # corner_popup: sets popX and popY to the corner pop-up (300 × 200) while it is shown.
-corner_popup() {
-  local id
-  for id in $(xdotool search --onlyvisible --classname zephplayer); do
-    local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) || continue # gone meanwhile
-    eval "$geometry"
-    if ((WIDTH == 300 && HEIGHT == 200)); then
-      popX=$X popY=$Y
-      return 0
-    fi
-  done
-  return 1
-}
-
-busy=()
+  busy=()
 }
 
 # move_to X Y: the pointer there, once the server has it (a move to where it already is

@@ -65,13 +65,25 @@ e2e_start() {
 }
 
 # start_openbox: openbox with its stock settings (none of this machine's user's), ready once
-# it has claimed the screen.
+# it has claimed the screen. On a loaded machine it may find the new X server not yet
+# answering and give up: it is started again, three times at most.
 start_openbox() {
-  local home
+  local home attempt pid end
   home=$(realpath "$out")
-  XDG_CONFIG_HOME=$home/openbox-config XDG_CACHE_HOME=$home/openbox-cache openbox --sm-disable >"$out/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_for 20 "window manager" bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+  for attempt in 1 2 3; do
+    XDG_CONFIG_HOME=$home/openbox-config XDG_CACHE_HOME=$home/openbox-cache openbox --sm-disable \
+      >>"$out/openbox.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    end=$((SECONDS + 20))
+    while ((SECONDS < end)) && kill -0 "$pid" 2>/dev/null; do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+      sleep 0.2
+    done
+    kill "$pid" 2>/dev/null || true
+    sleep 0.5
+  done
+  fail "no window manager after $attempt starts"
 }
 
 # ended PID NAME AFTER: waits at most 20 s for the program to end, and fails unless it

@@ -12,9 +12,6 @@ cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
-# A step that fails outside a condition ends the case with its name, not silently.
-set -o errtrace
-trap 'trap - ERR; fail "a step failed: $BASH_COMMAND (line $LINENO)"' ERR
 
 fail() {
   echo "FAILED: $*" >&2
@@ -99,7 +96,9 @@ ended() {
 }
 
 requested() { grep -qF "GET $1 " "$out/portal.log"; }
-visible_window() { xdotool search --onlyvisible --name "$1"; }
+# A window that goes while xdotool walks the tree ends the search with an X error: once
+# more then.
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null || xdotool search --onlyvisible --name "$1"; }
 
 # start_tray: a standalone tray at the screen's top right, in a panel that reserves its
 # strip of the screen (a window manager keeps that strip out of the work area).

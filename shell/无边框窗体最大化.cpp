@@ -1,5 +1,7 @@
 #include "shell/无边框窗体最大化.h"
 
+#include <algorithm>
+
 #include "platform/base/reset.h"
 #include "platform/forms/runtime.h"
 #include "platform/windows/windows.h"
@@ -52,8 +54,13 @@ LRESULT MaxSizeWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   const Limits& l = L();
   if (uMsg == WM_GETMINMAXINFO && lParam) {
     MINMAXINFO info = *reinterpret_cast<const MINMAXINFO*>(lParam);
-    info.ptMaxSize = POINT{static_cast<LONG>(l.maxW), static_cast<LONG>(l.maxH)};
-    info.ptMaxPosition = POINT{0, 0};
+    // Inside the work area as it is now: a panel on any edge, also one that appeared after
+    // the limits were stored, stays free, and with it the tray menu, the way out.
+    RECT work{0, 0, static_cast<LONG>(l.maxW), static_cast<LONG>(l.maxH)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    info.ptMaxSize = POINT{std::min<LONG>(static_cast<LONG>(l.maxW), work.right - work.left),
+                           std::min<LONG>(static_cast<LONG>(l.maxH), work.bottom - work.top)};
+    info.ptMaxPosition = POINT{work.left, work.top};
     info.ptMinTrackSize = POINT{static_cast<LONG>(l.minTrackW), static_cast<LONG>(l.minTrackH)};
     info.ptMaxTrackSize = POINT{static_cast<LONG>(l.maxW), static_cast<LONG>(l.maxH)};
     *reinterpret_cast<MINMAXINFO*>(lParam) = info;

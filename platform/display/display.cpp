@@ -68,7 +68,7 @@ class GtkLoop final : public DisplayHost {
 };
 
 // The screen and the part of it the desktop leaves to windows: what is left over on one
-// edge is the taskbar.
+// edge is the taskbar. Taken again whenever it may have changed (a panel came or went).
 void TakeScreen() {
   GdkDisplay* display = gdk_display_get_default();
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -77,6 +77,16 @@ void TakeScreen() {
   GdkRectangle geo{}, work{};
   gdk_monitor_get_geometry(monitor, &geo);
   gdk_monitor_get_workarea(monitor, &work);
+  // Without a window manager nobody publishes the work area: the panels' struts tell it.
+  if (work.x == geo.x && work.y == geo.y && work.width == geo.width && work.height == geo.height)
+    work = impl::StrutWorkArea(geo);
+  static GdkRectangle taken{-1, -1, -1, -1}, takenWork{};
+  const auto same = [](const GdkRectangle& a, const GdkRectangle& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  if (same(taken, geo) && same(takenWork, work)) return;
+  taken = geo;
+  takenWork = work;
   SetScreenSize(geo.width, geo.height);
   const int wx = work.x - geo.x, wy = work.y - geo.y;
   RECT bar{};
@@ -108,6 +118,7 @@ bool Start() {
   XSetIOErrorHandler(OnDisplayLost);
   if (SessionEndWakeFd() >= 0) g_unix_fd_add(SessionEndWakeFd(), G_IO_IN, OnSessionEndSignal, nullptr);
   TakeScreen();
+  impl::WatchWorkArea(&TakeScreen);
   static GtkLoop loop;
   SetDisplayHost(&loop);
   GSource* source = g_source_new(&sourceFuncs, sizeof(WindowsSource));

@@ -42,6 +42,16 @@ class ShmFrame {
   std::unique_ptr<Parts> parts_;
 };
 
+// x11_frame.cpp: whether a window manager runs that iconifies windows (one that keeps
+// them in the hidden state), asked of the screen's manager each time.
+bool ManagerIconifies();
+// The screen less the strips that the mapped panels reserve (their struts), for a desktop
+// without a window manager to publish its work area.
+GdkRectangle StrutWorkArea(const GdkRectangle& screen);
+// Calls changed whenever the work area may have changed: the window manager published a
+// new one, or a window appeared or went.
+void WatchWorkArea(void (*changed)());
+
 // windows_impl.cpp: the GTK windows that mirror the top-level windows.
 void SyncWindows();
 // The GTK window of the top-level window that hWnd belongs to, or null.

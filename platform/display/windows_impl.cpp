@@ -3,6 +3,7 @@
 // through the windows module's injection.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -26,9 +27,14 @@ struct Mirror {
   cairo_surface_t* frame = nullptr;  // the composed pixels, as X takes them
   std::unique_ptr<ShmFrame> shm;     // the same pixels shared with the server, when it can
   cairo_region_t* webs = nullptr;    // where web views show, which GTK draws itself
-  RECT rect{};
+  RECT rect{};                       // where the window was last asked to be
+  std::deque<RECT> asked;            // the placements last asked of the server, oldest first
+  bool placed = false;
+  RECT reported{};       // where the server last said the window is
+  guint restSource = 0;  // waits for the server's reports to rest
   bool shown = false, iconified = false;
   bool whole = true;  // the next present sends every pixel: a new frame, or the window shown again
+  bool managerMaximized = false;  // maximised by the window manager's own controls
   std::vector<RECT> shape;
   bool shaped = false;
   std::string title;
@@ -58,6 +64,10 @@ struct State {
 State& S() {
   static State* s = new State;
   return *s;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 const char* CursorName(int shape) {
@@ -114,14 +124,82 @@ gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, g
 }
 
 // The desktop minimised or restored the window itself (its taskbar button): the window
-// hears it as the taskbar's command.
+// hears it as the taskbar's command. A maximise or restore with the window manager's own
+// controls (a key, its menu) it hears as the system's command, so that its state follows
+// what the screen shows. The events of a hiding are none of these: a hidden window that
+// heard a restore would show again.
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   auto* m = static_cast<Mirror*>(data);
-  if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
-  const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-  if (iconified == m->iconified) return FALSE;
-  m->iconified = iconified;
-  InjectTaskbarCommand(m->hWnd, iconified ? SC_MINIMIZE : SC_RESTORE);
+  if (!m->shown || (e->new_window_state & GDK_WINDOW_STATE_WITHDRAWN)) return FALSE;
+  const HWND h = m->hWnd;
+  if (e->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+    const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconified != m->iconified) {
+      m->iconified = iconified;
+      InjectTaskbarCommand(h, iconified ? SC_MINIMIZE : SC_RESTORE);
+    }
+  }
+  auto it = S().mirrors.find(h);
+  if (it == S().mirrors.end() || (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+  m = it->second.get();
+  if (e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+    m->managerMaximized = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    if (m->managerMaximized != (IsZoomed(h) != FALSE)) {
+      SendMessageA(h, WM_SYSCOMMAND, m->managerMaximized ? SC_MAXIMIZE : SC_RESTORE, 0);
+    }
+  }
+  return FALSE;
+}
+
+// The server reports where the window is. A report of a placement the window asked for
+// says the server got there; the window may have moved on since, and following that report
+// would pull it back. Any other report is the window manager's own placement (a panel
+// kept clear, a move with its controls), which the window follows so that the pointer
+// meets on screen what the window hit-tests: a move at once, a new size once the reports
+// rest (a manager may move before it resizes, and GTK would hold the window at a size
+// followed half-way).
+constexpr guint kReportsRestMs = 200;
+
+void Follow(Mirror& m, const RECT& r) {
+  m.rect = r;
+  FollowScreenPlacement(m.hWnd, r);
+}
+
+// While a button is held the window is being dragged: the reports rest only after it.
+bool ButtonHeld(GtkWidget* widget) {
+  GdkWindow* gw = gtk_widget_get_window(widget);
+  if (!gw) return false;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gw)));
+  GdkModifierType mask{};
+  gdk_window_get_device_position(gw, pointer, nullptr, nullptr, &mask);
+  return (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) != 0;
+}
+
+gboolean OnReportsRest(gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (ButtonHeld(m->window)) return G_SOURCE_CONTINUE;
+  m->restSource = 0;
+  if (m->shown && !m->iconified && !SameRect(m->reported, m->rect)) Follow(*m, m->reported);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
+  auto* m = static_cast<Mirror*>(data);
+  if (!m->shown || m->iconified) return FALSE;
+  const RECT r{e->x, e->y, e->x + e->width, e->y + e->height};
+  m->reported = r;
+  if (m->restSource) g_source_remove(m->restSource);
+  m->restSource = 0;
+  // Reports come late and more than once (the server's own and the manager's), so every
+  // recent placement the window asked for stays known as its own.
+  if (SameRect(r, m->rect) ||
+      std::any_of(m->asked.begin(), m->asked.end(), [&r](const RECT& a) { return SameRect(a, r); }))
+    return FALSE;
+  if (r.right - r.left == m->rect.right - m->rect.left && r.bottom - r.top == m->rect.bottom - m->rect.top) {
+    Follow(*m, r);
+  } else {
+    m->restSource = g_timeout_add(kReportsRestMs, OnReportsRest, m);
+  }
   return FALSE;
 }
 
@@ -191,6 +269,8 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+void OnAreaRealize(GtkWidget* area, gpointer) { gdk_window_set_event_compression(gtk_widget_get_window(area), FALSE); }
+
 Mirror& Create(HWND h) {
   auto m = std::make_unique<Mirror>();
   m->hWnd = h;
@@ -214,16 +294,23 @@ Mirror& Create(HWND h) {
   g_signal_connect(m->area, "leave-notify-event", G_CALLBACK(OnLeave), raw);
   g_signal_connect(m->window, "delete-event", G_CALLBACK(OnDelete), raw);
   g_signal_connect(m->window, "window-state-event", G_CALLBACK(OnWindowState), raw);
+  g_signal_connect(m->window, "configure-event", G_CALLBACK(OnConfigure), raw);
   gtk_widget_set_has_tooltip(m->area, TRUE);
   g_signal_connect(m->area, "query-tooltip", G_CALLBACK(OnQueryTooltip), raw);
   // Its X window exists from now on, so that the pixels can be shared with the server.
   gtk_widget_realize(m->window);
+  // Every movement reaches the windows module with its own position, none merged into a
+  // later one: a move loop starts where the pointer was when it started, also when the
+  // program lags behind the pointer.
+  gdk_window_set_event_compression(gtk_widget_get_window(m->window), FALSE);
+  g_signal_connect(m->area, "realize", G_CALLBACK(OnAreaRealize), nullptr);
   Mirror& ref = *m;
   S().mirrors[h] = std::move(m);
   return ref;
 }
 
 void Destroy(Mirror& m) {
+  if (m.restSource) g_source_remove(m.restSource);
   for (auto& [h, web] : S().webs) {
     if (web.layer == m.layer) {
       gtk_container_remove(GTK_CONTAINER(m.layer), web.holder);
@@ -239,19 +326,28 @@ void Destroy(Mirror& m) {
 
 void Place(Mirror& m, const RECT& r) {
   const int w = std::max<int>(r.right - r.left, 1), h = std::max<int>(r.bottom - r.top, 1);
-  const bool sized = !m.frame || (m.rect.right - m.rect.left) != (r.right - r.left) ||
-                     (m.rect.bottom - m.rect.top) != (r.bottom - r.top);
-  if (sized) {
+  if (!m.frame || cairo_image_surface_get_width(m.frame) != w || cairo_image_surface_get_height(m.frame) != h) {
     if (m.frame) cairo_surface_destroy(m.frame);
     m.shm = ShmFrame::Create(gtk_widget_get_window(m.window), w, h);
     m.frame = m.shm ? cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.shm->Pixels()),
                                                           CAIRO_FORMAT_RGB24, w, h, static_cast<int>(m.shm->Stride() * 4))
                     : cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     gtk_widget_set_size_request(m.area, w, h);
-    gtk_window_resize(GTK_WINDOW(m.window), w, h);
     m.whole = true;
   }
-  if (m.rect.left != r.left || m.rect.top != r.top || !m.shown) gtk_window_move(GTK_WINDOW(m.window), r.left, r.top);
+  const bool sized = !m.placed || (m.rect.right - m.rect.left) != (r.right - r.left) ||
+                     (m.rect.bottom - m.rect.top) != (r.bottom - r.top);
+  const bool moved = !m.placed || m.rect.left != r.left || m.rect.top != r.top || !m.shown;
+  m.placed = true;
+  if (sized) gtk_window_resize(GTK_WINDOW(m.window), w, h);
+  if (moved) gtk_window_move(GTK_WINDOW(m.window), r.left, r.top);
+  if (sized || moved) {
+    // The server reports each placement later, while the window may have moved on: those
+    // reports are told from the window manager's own placements by this list.
+    constexpr std::size_t kAskedKept = 64;
+    m.asked.push_back(r);
+    if (m.asked.size() > kAskedKept) m.asked.pop_front();
+  }
   m.rect = r;
 }
 
@@ -445,7 +541,8 @@ void SyncWindows() {
     auto it = s.mirrors.find(h);
     if (!info.visible && it == s.mirrors.end()) continue;
     Mirror& m = it != s.mirrors.end() ? *it->second : Create(h);
-    if (!info.visible) {
+    // Without a window manager nothing answers an iconify: a minimised window is unmapped.
+    if (!info.visible || (info.minimized && !ManagerIconifies())) {
       if (m.shown) gtk_widget_hide(m.window);
       m.shown = false;
       continue;
@@ -458,6 +555,11 @@ void SyncWindows() {
     if (skip != m.skipTaskbar || !m.shown) {
       m.skipTaskbar = skip;
       gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m.window), skip);
+    }
+    // The window manager lets go of its own maximise before the window takes its place.
+    if (m.managerMaximized && !info.maximized) {
+      m.managerMaximized = false;
+      gtk_window_unmaximize(GTK_WINDOW(m.window));
     }
     if (!info.minimized) Place(m, info.rect);
     Shape(m, info.region);

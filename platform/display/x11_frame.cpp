@@ -1,5 +1,7 @@
 // A window's pixels in memory the X server shares (MIT-SHM): composing writes them where
-// the server reads them, so a present costs one copy on each side and nothing more.
+// the server reads them, so a present costs one copy on each side and nothing more. Also
+// the other questions only X answers: what the window manager does, and what the panels on
+// the screen reserve.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -8,6 +10,7 @@
 
 #include "platform/display/display_impl.h"
 // After the platform's and GTK's headers: Xlib defines many short macro names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <gdk/gdkx.h>
@@ -124,5 +127,71 @@ void ShmFrame::Put(GdkWindow* window, const RECT& r) {
 }
 
 void ShmFrame::Wait() { XSync(parts_->display, False); }
+
+GdkRectangle StrutWorkArea(const GdkRectangle& screen) {
+  GdkDisplay* gd = gdk_display_get_default();
+  Display* d = GDK_DISPLAY_XDISPLAY(gd);
+  long edge[4] = {0, 0, 0, 0};  // left, right, top, bottom, as the struts list them
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  gdk_x11_display_error_trap_push(gd);  // a window may go while it is read
+  if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+    const Atom names[] = {XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XInternAtom(d, "_NET_WM_STRUT", False)};
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      for (Atom name : names) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(d, children[i], name, 0, 12, False, XA_CARDINAL, &type, &format, &items,
+                                             &after, &data) == Success &&
+                          data && format == 32 && items >= 4;
+        if (read) {
+          const auto* values = reinterpret_cast<const long*>(data);
+          for (int k = 0; k < 4; ++k) edge[k] = std::max(edge[k], values[k]);
+        }
+        if (data) XFree(data);
+        if (read) break;
+      }
+    }
+    if (children) XFree(children);
+  }
+  gdk_x11_display_error_trap_pop_ignored(gd);
+  const int left = static_cast<int>(std::min<long>(edge[0], screen.width));
+  const int right = static_cast<int>(std::min<long>(edge[1], screen.width - left));
+  const int top = static_cast<int>(std::min<long>(edge[2], screen.height));
+  const int bottom = static_cast<int>(std::min<long>(edge[3], screen.height - top));
+  return GdkRectangle{screen.x + left, screen.y + top, screen.width - left - right, screen.height - top - bottom};
+}
+
+namespace {
+
+void (*workAreaChanged)() = nullptr;
+
+GdkFilterReturn OnRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer) {
+  const auto* e = static_cast<const XEvent*>(xevent);
+  static const Atom workArea = XInternAtom(e->xany.display, "_NET_WORKAREA", False);
+  const bool changed = (e->type == PropertyNotify && e->xproperty.atom == workArea) || e->type == MapNotify ||
+                       e->type == UnmapNotify || e->type == DestroyNotify;
+  if (changed && workAreaChanged) workAreaChanged();
+  return GDK_FILTER_CONTINUE;
+}
+
+}  // namespace
+
+void WatchWorkArea(void (*changed)()) {
+  workAreaChanged = changed;
+  GdkWindow* root = gdk_get_default_root_window();
+  gdk_window_set_events(
+      root, static_cast<GdkEventMask>(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK | GDK_SUBSTRUCTURE_MASK));
+  gdk_window_add_filter(root, OnRootEvent, nullptr);
+}
+
+bool ManagerIconifies() {
+  return gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
+                                             gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN"));
+}
 
 }  // namespace platform::display::impl

@@ -700,6 +700,12 @@ void SetWebViewWindow(HWND hWnd, bool on) {
   Touch();
 }
 
+void FollowScreenPlacement(HWND hWnd, RECT rect) {
+  Window* w = Find(hWnd);
+  if (!w || Find(w->parent) || !w->visible || w->minimized) return;
+  PlaceWindow(hWnd, rect, w->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, false);
+}
+
 std::vector<HWND> TopLevelWindows() { return S().topLevels; }
 
 std::vector<HWND> ChildWindows(HWND hWnd) {

@@ -243,6 +243,11 @@ long long MsUntilDue();
 // Grows with every change to what the windows show (pixels, placement, visibility,
 // regions, titles), so that a display presents only when something changed.
 std::uint64_t PresentGeneration();
+// The screen placed a top-level window other than it was asked (a window manager kept it
+// clear of a panel, or moved or sized it with its own controls): the window's rectangle
+// follows, in screen pixels, with the WM_MOVE and WM_SIZE a move sends; a maximised window
+// stays maximised. Minimised, hidden and child windows keep theirs.
+void FollowScreenPlacement(HWND hWnd, RECT rect);
 // The top-level windows, bottom of the z-order first.
 std::vector<HWND> TopLevelWindows();
 // A window's children, bottom of the z-order first.

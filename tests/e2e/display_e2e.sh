@@ -7,10 +7,15 @@
 #   display_e2e.sh CASE BUILD_DIR SOURCE_DIR SERVER_URL
 #
 # CASE names a file cases/CASE.sh, which defines run_case on the helpers of lib.sh.
-# Screenshots and logs go to BUILD_DIR/e2e/<case>/. Every wait is bounded.
+# ZEPH_E2E_WM chooses the desktop: none (a bare X server, the default) or openbox (a window
+# manager managing the screen before the case starts). Screenshots and logs go to
+# BUILD_DIR/e2e/<case>/, or BUILD_DIR/e2e/<case>_wm/ under the window manager. Every wait
+# is bounded.
 set -euo pipefail
 
 case_name=$1 build=$2 source=$3 server_url=$4
+wm=${ZEPH_E2E_WM:-none}
+case $wm in none | openbox) ;; *) echo "FAILED: unknown window manager $wm" >&2; exit 1 ;; esac
 if [ -z "${ZEPH_E2E_NAMESPACE:-}" ]; then
   if unshare --net true 2>/dev/null; then
     exec unshare --net env ZEPH_E2E_NAMESPACE=own "$0" "$@"

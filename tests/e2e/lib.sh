@@ -1,7 +1,8 @@
 # Helpers of the end-to-end cases, sourced by display_e2e.sh after it set case_name,
-# build, source and server_url. A case calls them from its run_case.
+# build, source, server_url and wm (none or openbox). A case calls them from its run_case.
 
 out=$build/e2e/$case_name
+[ "$wm" = none ] || out+=_wm
 port=${server_url##*:}
 port=${port%%/*}
 pids=()
@@ -33,8 +34,9 @@ wait_for() {
 shot() { import -display "$DISPLAY" -window root "$out/$1.png"; }
 
 # e2e_start: a fresh output folder with copies of the program folder and the portal (a run
-# changes nothing in the build), a virtual X server on a free display, and the demo portal
-# on the programs' built-in port.
+# changes nothing in the build), a virtual X server on a free display, the window manager
+# when one is asked for (managing the screen before anything else starts), and the demo
+# portal on the programs' built-in port.
 e2e_start() {
   rm -rf "$out"
   mkdir -p "$out"
@@ -51,11 +53,34 @@ e2e_start() {
   wait_for 10 "X server" test -s "$out/display"
   export DISPLAY=:$(head -n1 "$out/display")
   unset WAYLAND_DISPLAY
+  if [ "$wm" = openbox ]; then start_openbox; fi
 
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port of 127.0.0.1 is taken"; fi
   "$build/demo/demo_server" "$out/portal" "$port" >"$out/portal.log" 2>&1 &
   pids+=($!)
   wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
+}
+
+# start_openbox: openbox with its stock settings (none of this machine's user's), ready once
+# it has claimed the screen. On a loaded machine it may find the new X server not yet
+# answering and give up: it is started again, three times at most.
+start_openbox() {
+  local home attempt pid end
+  home=$(realpath "$out")
+  for attempt in 1 2 3; do
+    XDG_CONFIG_HOME=$home/openbox-config XDG_CACHE_HOME=$home/openbox-cache openbox --sm-disable \
+      >>"$out/openbox.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    end=$((SECONDS + 20))
+    while ((SECONDS < end)) && kill -0 "$pid" 2>/dev/null; do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+      sleep 0.2
+    done
+    kill "$pid" 2>/dev/null || true
+    sleep 0.5
+  done
+  fail "no window manager after $attempt starts"
 }
 
 # ended PID NAME AFTER: waits at most 20 s for the program to end, and fails unless it
@@ -71,14 +96,17 @@ ended() {
 }
 
 requested() { grep -qF "GET $1 " "$out/portal.log"; }
-visible_window() { xdotool search --onlyvisible --name "$1"; }
+# A window that goes while xdotool walks the tree ends the search with an X error: once
+# more then.
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null || xdotool search --onlyvisible --name "$1"; }
 
-# start_tray: a standalone tray at the screen's top right.
+# start_tray: a standalone tray at the screen's top right, in a panel that reserves its
+# strip of the screen (a window manager keeps that strip out of the work area).
 start_tray() {
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
-    --transparent false --expand false >"$out/trayer.log" 2>&1 &
+    --transparent false --expand false --SetDockType true --SetPartialStrut true >"$out/trayer.log" 2>&1 &
   pids+=($!)
-  wait_for 10 "tray" xdotool search --onlyvisible --class trayer
+  wait_for 20 "tray" xdotool search --onlyvisible --class trayer
 }
 
 # find_tray_icon CLASSNAME: sets iconX, iconY, iconW and iconH to the program's small

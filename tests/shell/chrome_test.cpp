@@ -614,19 +614,24 @@ TEST_F(ChromeTest, MaximiseLimitsComeFromTheScreenAndTheTaskbar) {
     const char* what;
     RECT taskbar;
     RECT maximised;
+    bool afterLoad;  // the panel appears after the window stored its limits
   } cases[] = {
-      {"bottom taskbar", {0, 1040, 1920, 1080}, {0, 0, 1920, 1040}},
-      {"taskbar as tall as the screen", {0, 0, 60, 1080}, {0, 0, 1920, 1080}},
-      {"taskbar taller than the screen", {0, -20, 60, 1100}, {0, 0, 1920, 1080}},
-      {"top taskbar, not avoided", {0, 0, 1920, 40}, {0, 0, 1920, 1040}},
+      {"bottom taskbar", {0, 1040, 1920, 1080}, {0, 0, 1920, 1040}, false},
+      {"taskbar as tall as the screen", {0, 0, 60, 1080}, {60, 0, 1920, 1080}, false},
+      {"taskbar taller than the screen", {0, -20, 60, 1100}, {60, 0, 1920, 1080}, false},
+      {"top taskbar", {0, 0, 1920, 40}, {0, 40, 1920, 1080}, false},
+      {"right taskbar", {1860, 0, 1920, 1080}, {0, 0, 1860, 1080}, false},
+      {"top panel after the start", {0, 0, 1920, 24}, {0, 24, 1920, 1080}, true},
+      {"bottom panel after the start", {0, 1040, 1920, 1080}, {0, 0, 1920, 1040}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
     platform::SetScreenSize(1920, 1080);
-    platform::SetTaskbar(true, c.taskbar);
+    if (!c.afterLoad) platform::SetTaskbar(true, c.taskbar);
     Form1& f = Shown();
+    if (c.afterLoad) platform::SetTaskbar(true, c.taskbar);
     f.WindowState(forms::vbMaximized);
     const RECT r = WindowRect(f);
     EXPECT_EQ(r.left, c.maximised.left);

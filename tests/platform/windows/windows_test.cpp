@@ -110,6 +110,49 @@ TEST_F(Maximise, MinimisedFromMaximisedRestoresToMaximisedThenToNormal) {
   EXPECT_EQ(RectOf(hWnd), (RECT{100, 100, 1080, 500}));
 }
 
+TEST_F(Maximise, APlacementOfTheScreensOwnIsFollowedAndKeepsTheMaximisedState) {
+  ShowWindow(hWnd, SW_SHOWMAXIMIZED);
+  Log().clear();
+  // A window manager kept the maximised window clear of a panel at the top.
+  platform::FollowScreenPlacement(hWnd, RECT{0, 24, 1920, 1064});
+  EXPECT_EQ(RectOf(hWnd), (RECT{0, 24, 1920, 1064}));
+  EXPECT_TRUE(IsZoomed(hWnd));
+  ASSERT_EQ(Sent(WM_MOVE, hWnd).size(), 1u);
+  EXPECT_EQ(Sent(WM_MOVE, hWnd)[0].lParam, MAKELPARAM(0, 24));
+  EXPECT_TRUE(Sent(WM_SIZE, hWnd).empty());
+  // The pointer meets the window where the screen shows it.
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), nullptr);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 30}), hWnd);
+
+  // Restored, it goes back to its normal place; a later move and resize of the manager's
+  // own are followed as well.
+  ShowWindow(hWnd, SW_RESTORE);
+  EXPECT_EQ(RectOf(hWnd), (RECT{100, 100, 1080, 500}));
+  Log().clear();
+  platform::FollowScreenPlacement(hWnd, RECT{300, 200, 1400, 700});
+  EXPECT_EQ(RectOf(hWnd), (RECT{300, 200, 1400, 700}));
+  const auto sizes = Sent(WM_SIZE, hWnd);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0].wParam, SIZE_RESTORED);
+  EXPECT_EQ(sizes[0].lParam, MAKELPARAM(1100, 500));
+  EXPECT_EQ(platform::WindowSurface(hWnd)->Width(), 1100);
+}
+
+TEST_F(WindowsTest, ScreenPlacementsLeaveMinimisedHiddenAndChildWindowsAlone) {
+  const HWND top = Top(10, 10, 200, 100);
+  const HWND child = Child(top, 5, 5, 50, 50);
+  platform::FollowScreenPlacement(child, RECT{0, 0, 10, 10});
+  EXPECT_EQ(RectOf(child), (RECT{15, 15, 65, 65}));
+  ShowWindow(top, SW_MINIMIZE);
+  platform::FollowScreenPlacement(top, RECT{0, 0, 10, 10});
+  ShowWindow(top, SW_RESTORE);
+  EXPECT_EQ(RectOf(top), (RECT{10, 10, 210, 110}));
+  ShowWindow(top, SW_HIDE);
+  platform::FollowScreenPlacement(top, RECT{0, 0, 10, 10});
+  EXPECT_EQ(RectOf(top), (RECT{10, 10, 210, 110}));
+  platform::FollowScreenPlacement(nullptr, RECT{0, 0, 10, 10});  // no window: nothing
+}
+
 TEST_F(WindowsTest, TheTaskbarIsFoundByClassWithoutRegardToCase) {
   EXPECT_EQ(FindWindowA("shell_traywnd", ""), nullptr);
   platform::SetTaskbar(true, RECT{0, 728, 1366, 768});

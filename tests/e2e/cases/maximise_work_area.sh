@@ -1,0 +1,68 @@
+# The main window maximised stays inside the work area: the panel with the tray at the top,
+# which appears after the program started, stays free, with the tray icon on it, and the
+# tray menu's exit still ends the program.
+run_case() {
+  local iconX iconY iconW iconH
+  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
+  local program=$!
+  pids+=($program)
+  wait_for 30 "main window" visible_window "影视盒子"
+  local window
+  window=$(visible_window "影视盒子" | head -n1)
+  wait_for 20 "catalogue request" requested /kolt/
+  sleep 2 # the page renders after it arrived
+  start_tray
+  wait_for 20 "tray icon" tray_icon_shown
+  find_tray_icon zephplayer
+  local icon
+  icon=$(probe $((iconX + iconW / 2)) $((iconY + iconH / 2)))
+  # The panel's strip: its height, the whole width of the screen.
+  local panel
+  panel=$(xdotool search --onlyvisible --class trayer | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  local panelBottom=$((Y + HEIGHT)) screenW screenH
+  read -r screenW screenH < <(xdotool getdisplaygeometry)
+
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --sync $((X + WIDTH - 47)) $((Y + 20)) click 1
+  wait_for 10 "the window maximised" maximised_below "$window" "$panelBottom" "$screenW" "$screenH"
+  sleep 1
+  shot 01-maximised
+  [ "$(probe $((iconX + iconW / 2)) $((iconY + iconH / 2)))" = "$icon" ] || fail "the tray icon is covered"
+
+  # The exit heads the tray menu.
+  local before menu="" end=$((SECONDS + 10))
+  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
+  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2)) click 3
+  until menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1) &&
+    [ -n "$menu" ]; do
+    ((SECONDS < end)) || fail "no tray menu over the maximised window"
+    sleep 0.2
+  done
+  sleep 0.5
+  shot 02-tray-menu
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  ended "$program" zephplayer "the exit from the tray menu"
+}
+
+# tray_icon_shown: the program's icon is in the tray (find_tray_icon fails the case).
+tray_icon_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname zephplayer); do
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    ((WIDTH <= 48 && HEIGHT <= 48)) && return 0
+  done
+  return 1
+}
+
+# maximised_below WINDOW TOP WIDTH HEIGHT: the window fills the screen below TOP.
+maximised_below() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  ((X == 0 && Y == $2 && WIDTH == $3 && HEIGHT == $4 - $2))
+}
+
+# probe X Y: the screen's colour there, as RRGGBB.
+probe() {
+  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
+}

@@ -2,7 +2,9 @@
 # The programs on a display, driven as a person would: a virtual X server (Xvfb), a
 # standalone tray (trayer), real pointer and key events (xdotool), screenshots (import).
 # Each run has its own network namespace, so the demo portal takes the programs' built-in
-# port without meeting anything else on this machine.
+# port without meeting anything else on this machine, and its own /tmp, so that its X
+# server's lock and socket files meet no other run's (an X server in a PID namespace takes
+# another's lock for a stale one).
 #
 #   display_e2e.sh CASE BUILD_DIR SOURCE_DIR SERVER_URL
 #
@@ -17,14 +19,17 @@ case_name=$1 build=$2 source=$3 server_url=$4
 wm=${ZEPH_E2E_WM:-none}
 case $wm in none | openbox) ;; *) echo "FAILED: unknown window manager $wm" >&2; exit 1 ;; esac
 if [ -z "${ZEPH_E2E_NAMESPACE:-}" ]; then
-  if unshare --net true 2>/dev/null; then
-    exec unshare --net env ZEPH_E2E_NAMESPACE=own "$0" "$@"
+  if unshare --net --mount true 2>/dev/null; then
+    exec unshare --net --mount env ZEPH_E2E_NAMESPACE=own "$0" "$@"
   fi
   # No network namespace to be had (a container without the right): the machine's own
   # loopback, where the port must be free.
   export ZEPH_E2E_NAMESPACE=shared
 fi
-[ "$ZEPH_E2E_NAMESPACE" = own ] && ip link set lo up
+if [ "$ZEPH_E2E_NAMESPACE" = own ]; then
+  ip link set lo up
+  mount -t tmpfs -o mode=1777 e2e-tmp /tmp
+fi
 
 here=$(dirname "$(readlink -f "$0")")
 [ -f "$here/cases/$case_name.sh" ] || { echo "FAILED: unknown case $case_name" >&2; exit 1; }

@@ -246,37 +246,53 @@ constexpr std::array<bool, 256> PlainBytes() {
 }
 constexpr std::array<bool, 256> kPlain = PlainBytes();
 
-// XmlSafe and the document's attribute escaping in one pass.
+// Whether all eight bytes of a word are plain, tested at once: most of a play list is
+// ASCII addresses, and a byte-by-byte test costs the save more than the writing.
+constexpr bool PlainWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto hasZero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHigh) != 0; };
+  const bool below20 = ((w - 0x20 * kOnes) & ~w & kHigh) != 0;
+  return (w & kHigh) == 0 && !below20 && !hasZero(w ^ ('&' * kOnes)) && !hasZero(w ^ ('<' * kOnes)) &&
+         !hasZero(w ^ ('"' * kOnes));
+}
+
+// XmlSafe and the document's attribute escaping in one pass. Plain ASCII and valid UTF-8
+// are copied in whole runs: only a character that is escaped or dropped ends a run.
 void AppendAttribute(std::string& out, std::string_view text) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size();) {
+    for (std::uint64_t w = 0; i + sizeof w <= text.size(); i += sizeof w) {
+      std::memcpy(&w, text.data() + i, sizeof w);
+      if (!PlainWord(w)) break;
+    }
+    if (i == text.size()) break;
     const auto b = static_cast<unsigned char>(text[i]);
     if (kPlain[b]) {
       ++i;
       continue;
     }
-    out.append(text.data() + run, i - run);
-    if (b < 0x80) {
-      switch (b) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#09;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: break;  // other control characters cannot stand in XML
+    if (b >= 0x80) {
+      const platform::Utf8Char c = platform::DecodeUtf8(text, i);
+      if (c.valid && XmlChar(c.cp)) {
+        i += c.length;
+        continue;
       }
-      run = ++i;
-      continue;
-    }
-    const platform::Utf8Char c = platform::DecodeUtf8(text, i);
-    if (c.valid && XmlChar(c.cp)) {
-      run = i;
+      out.append(text.data() + run, i - run);
       i += c.length;
+      run = i;
       continue;
     }
-    i += c.length;
-    run = i;
+    out.append(text.data() + run, i - run);
+    switch (b) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#09;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: break;  // other control characters cannot stand in XML
+    }
+    run = ++i;
   }
   out.append(text.data() + run, text.size() - run);
 }

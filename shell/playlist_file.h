@@ -120,15 +120,26 @@ std::vector<Group> ContentOf(const List& list) {
   return groups;
 }
 
-// Writes the list's markup straight from its members, without a document in between.
+// Writes the list's markup straight from its members, without a document in between. A
+// list that shows its records (the window's) is read in place: a copy of each text would
+// cost the save as much as writing it.
 template <class List>
 bool SavePlayList(const List& list, const std::string& path) {
   Writer writer(path);
   const int nodes = list.NodesCount();
-  for (int i = 0; i < nodes; ++i) {
-    writer.Group(list.NodeText(i));
-    const int items = list.ItemsCount(i);
-    for (int j = 0; j < items; ++j) writer.Item(list.ItemName(i, j), list.ItemURL(i, j));
+  if constexpr (requires { list.Model().Node(0).Items.front().URL; }) {
+    const auto& model = list.Model();
+    for (int i = 0; i < nodes; ++i) {
+      const auto& node = model.Node(i);
+      writer.Group(node.Text);
+      for (const auto& item : node.Items) writer.Item(item.Name, item.URL);
+    }
+  } else {
+    for (int i = 0; i < nodes; ++i) {
+      writer.Group(list.NodeText(i));
+      const int items = list.ItemsCount(i);
+      for (int j = 0; j < items; ++j) writer.Item(list.ItemName(i, j), list.ItemURL(i, j));
+    }
   }
   return writer.Commit();
 }

@@ -6,6 +6,9 @@
 // A save replaces the file as every save of the programs does: beside it, flushed to disk,
 // renamed over it. pugixml's write of the document goes through the same replacement, so
 // the ratio weighs the writing and not the disk; its bare write is printed too.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,6 +85,13 @@ Ratios Measure(bench::Form1Session& session, int groups, int rounds) {
     bare = std::min(bare, bench::BestMillis(1, [&] {
       document.save_file(peerCopy.c_str(), "", pugi::format_raw | pugi::format_no_declaration);
     }));
+    // The flush of one file also waits for the data other files left on their way to the
+    // disk, so the bare write's data would be charged to the next round's save: it goes to
+    // the disk here, untimed.
+    if (const int fd = ::open(peerCopy.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+      ::fdatasync(fd);
+      ::close(fd);
+    }
   }
   std::printf("%5d groups x %d items: load %.2f ms (%d groups shown), pugixml parse %.2f ms; save %.2f ms, "
               "pugixml write %.2f ms (bare, without the flush: %.2f ms)\n",

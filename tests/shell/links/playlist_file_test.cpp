@@ -281,6 +281,22 @@ TEST_F(PlayListFileTest, SaveWritesWhatTheDocumentWrote) {
   }
 }
 
+// Plain text is passed over eight bytes at a time: a character to escape or drop, at
+// every place of such a stretch and next to one, is still found.
+TEST_F(PlayListFileTest, EscapesAtEveryPlaceOfALongText) {
+  const std::string reference = ProgramPath("zephskin/reference.xml").string();
+  for (const std::string special : {"&", "<", "\"", "\t", "\n", "\x01", "\x7f", "电", "\xFF", "\xEF\xBF\xBE"}) {
+    for (std::size_t at = 0; at <= 17; ++at) {
+      std::string text(17, 'a');
+      text.insert(at, special);
+      const FakeList list{{{text, {{text, "http://h/" + text}}}}};
+      ASSERT_TRUE(playlist_file::SavePlayList(list, Path()));
+      ASSERT_EQ(ReadProgramFile("zephskin/zephplaylist.xml"), DocumentWrite(list.groups, reference))
+          << testing::PrintToString(text);
+    }
+  }
+}
+
 // The fast reader of the written form and the document must agree on every input: the
 // written files, and those files changed by hand or by damage.
 TEST_F(PlayListFileTest, WrittenFormReadsAsTheDocumentReads) {

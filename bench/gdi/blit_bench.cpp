@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int kRounds = 40, kIterations = 10;
+constexpr int kRounds = 100, kIterations = 10;
 constexpr double kWholeTarget = 1.5, kRowsTarget = 1.2;
 
 // Keeps the compiler from dropping a copy whose result is never read.

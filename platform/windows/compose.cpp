@@ -30,7 +30,8 @@ inline std::uint32_t Convert(COLORREF c, PixelLayout layout) {
 
 // Red and blue change places: a whole window goes through here on every present, so the
 // byte shuffle is used where the processor has one, else four pixels at a time with masks
-// and shifts. The shuffled pixels bypass the cache: the X server reads them, not we.
+// and shifts. Plain stores, not streaming ones: the X server reads the frame right after,
+// and finds it in the cache the cores share instead of fetching it again from memory.
 #ifdef __SSE2__
 __attribute__((target("ssse3"))) void SwapRowShuffle(std::uint32_t* out, const COLORREF* src, int n) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
@@ -38,7 +39,7 @@ __attribute__((target("ssse3"))) void SwapRowShuffle(std::uint32_t* out, const C
   for (; x < n && (reinterpret_cast<std::uintptr_t>(out + x) & 15); ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
   for (; x + 4 <= n; x += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(v, order));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(v, order));
   }
   for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
 }
@@ -142,9 +143,6 @@ bool ComposeArea(HWND hWnd, std::uint32_t* pixels, int width, int height, std::s
     Collect(*w, 0, 0, clip, true, covered, pieces);
   }
   for (const Piece& p : pieces) DrawPiece(t, p);
-#ifdef __SSE2__
-  _mm_sfence();  // the streamed pixels are in memory before the caller hands them on
-#endif
   return true;
 }
 

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <vector>
 #ifdef __SSE2__
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/gdi/region.h"
@@ -44,15 +43,32 @@ __attribute__((target("ssse3"))) void SwapRowShuffle(std::uint32_t* out, const C
   for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
 }
 
+// The same, eight pixels at a time.
+__attribute__((target("avx2"))) void SwapRowShuffleWide(std::uint32_t* out, const COLORREF* src, int n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                         10, 9, 8, 11, 14, 13, 12, 15);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_shuffle_epi8(v, order));
+  }
+  for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
+}
+
 const bool hasShuffle = [] {
   __builtin_cpu_init();  // this runs among the constructors, perhaps before the runtime's own
   return __builtin_cpu_supports("ssse3") != 0;
 }();
+const bool hasWideShuffle = __builtin_cpu_supports("avx2") != 0;
 #endif
 
 void SwapRow(std::uint32_t* out, const COLORREF* src, int n) {
   int x = 0;
 #ifdef __SSE2__
+  if (hasWideShuffle) {
+    SwapRowShuffleWide(out, src, n);
+    return;
+  }
   if (hasShuffle) {
     SwapRowShuffle(out, src, n);
     return;

@@ -29,7 +29,8 @@ class ShmFrame {
   int Height() const;
   // Leaves a region of the window out of the puts that follow (what GTK draws there itself).
   void LeaveOut(const cairo_region_t* region);
-  // Sends rows [top, bottom) to the window; the server copies them while we go on.
+  // Sends rows [top, bottom) to the window; the server copies a large part while we go on,
+  // a small one with what follows it.
   void Put(GdkWindow* window, int top, int bottom);
   // Sends one rectangle of the window.
   void Put(GdkWindow* window, const RECT& r);

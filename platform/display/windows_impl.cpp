@@ -52,6 +52,11 @@ struct WebWidget {
   GtkWidget* widget = nullptr;
   GtkWidget* holder = nullptr;
   GtkWidget* layer = nullptr;  // the top-level's container the holder is in now
+  // Where the holder was placed and cut last, in the top's client area: a present that
+  // changes neither asks GTK and the server for nothing (each request there redraws).
+  bool placed = false;
+  RECT whole{};
+  std::vector<RECT> visible;
 };
 
 struct State {
@@ -407,6 +412,7 @@ void Restack(Mirror& m) {
     if (web.layer) gtk_container_remove(GTK_CONTAINER(web.layer), web.holder);
     gtk_layout_put(GTK_LAYOUT(m.layer), web.holder, 0, 0);
     web.layer = m.layer;
+    web.placed = false;
   }
 }
 
@@ -455,6 +461,7 @@ void PlaceWebs() {
     const std::vector<RECT> rects = m && m->shown ? VisibleRects(h) : std::vector<RECT>{};
     if (rects.empty()) {
       gtk_widget_hide(web.holder);
+      web.placed = false;
       continue;
     }
     RECT topRect{}, whole{};
@@ -468,6 +475,11 @@ void PlaceWebs() {
       cairo_region_union_rectangle(visible, &part);
     }
     cairo_region_union(m->webs, visible);
+    const RECT wholeInTop{full.x, full.y, full.x + full.width, full.y + full.height};
+    if (web.placed && web.whole == wholeInTop && web.visible == rects) {
+      cairo_region_destroy(visible);
+      continue;
+    }
     gtk_layout_move(GTK_LAYOUT(m->layer), web.holder, full.x, full.y);
     gtk_widget_set_size_request(web.holder, full.width, full.height);
     gtk_widget_set_size_request(web.widget, full.width, full.height);
@@ -481,6 +493,9 @@ void PlaceWebs() {
       const bool all = cairo_region_contains_rectangle(visible, &self) == CAIRO_REGION_OVERLAP_IN;
       gdk_window_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
       gdk_window_input_shape_combine_region(gw, all ? nullptr : visible, 0, 0);
+      web.placed = true;
+      web.whole = wholeInTop;
+      web.visible = rects;
     } else {
       s.websPending = true;  // cut it once it has its window
     }
@@ -614,7 +629,10 @@ void AddWebWidget(HWND window, GtkWidget* widget) {
   GtkWidget* holder = gtk_layout_new(nullptr, nullptr);
   g_object_ref_sink(holder);
   gtk_layout_put(GTK_LAYOUT(holder), widget, 0, 0);
-  S().webs[window] = WebWidget{widget, holder, nullptr};
+  WebWidget web;
+  web.widget = widget;
+  web.holder = holder;
+  S().webs[window] = std::move(web);
   S().presented = ~std::uint64_t{0};
 }
 

@@ -23,7 +23,16 @@ struct ShmFrame::Parts {
   XImage* image = nullptr;
   GC gc = nullptr;
   bool attached = false;
+  cairo_region_t* leftOut = nullptr;  // what the clip now leaves out; null: nothing
 };
+
+namespace {
+
+// Puts at least this large go to the server at once, so that it copies them while the next
+// part is composed; smaller ones wait for the next flush or Wait, which saves a write each.
+constexpr long long kFlushBytes = 256 * 1024;
+
+}  // namespace
 
 std::unique_ptr<ShmFrame> ShmFrame::Create(GdkWindow* window, int width, int height) {
   if (!window || !GDK_IS_X11_WINDOW(window) || width <= 0 || height <= 0) return nullptr;
@@ -72,6 +81,7 @@ ShmFrame::~ShmFrame() {
     XShmDetach(p.display, &p.segment);
     XSync(p.display, False);
   }
+  if (p.leftOut) cairo_region_destroy(p.leftOut);
   if (p.image) {
     p.image->data = nullptr;
     XDestroyImage(p.image);
@@ -86,7 +96,12 @@ int ShmFrame::Height() const { return parts_->image->height; }
 
 void ShmFrame::LeaveOut(const cairo_region_t* leaveOut) {
   Parts& p = *parts_;
-  if (!leaveOut || cairo_region_is_empty(leaveOut)) {
+  const bool none = !leaveOut || cairo_region_is_empty(leaveOut);
+  // The same clip as now (each present of a window asks again): the server has it.
+  if (none ? !p.leftOut : p.leftOut && cairo_region_equal(p.leftOut, leaveOut)) return;
+  if (p.leftOut) cairo_region_destroy(p.leftOut);
+  p.leftOut = none ? nullptr : cairo_region_copy(leaveOut);
+  if (none) {
     XSetClipMask(p.display, p.gc, None);
     return;
   }
@@ -113,7 +128,7 @@ void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
   if (top >= bottom) return;
   XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, 0, top, 0, top, static_cast<unsigned>(Width()),
                static_cast<unsigned>(bottom - top), False);
-  XFlush(p.display);
+  if (4LL * Width() * (bottom - top) >= kFlushBytes) XFlush(p.display);
 }
 
 void ShmFrame::Put(GdkWindow* window, const RECT& r) {
@@ -123,7 +138,7 @@ void ShmFrame::Put(GdkWindow* window, const RECT& r) {
   if (left >= right || top >= bottom) return;
   XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, left, top, left, top,
                static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), False);
-  XFlush(p.display);
+  if (4LL * (right - left) * (bottom - top) >= kFlushBytes) XFlush(p.display);
 }
 
 void ShmFrame::Wait() { XSync(parts_->display, False); }

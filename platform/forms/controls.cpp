@@ -142,6 +142,16 @@ void Line::PaintWindowless(HDC dc) {
   int x = Px(c.ScaleToPixels(x1_)), y = Px(c.ScaleToPixels(y1_));
   const int xe = Px(c.ScaleToPixels(x2_)), ye = Px(c.ScaleToPixels(y2_));
   const COLORREF color = TranslateColor(color_);
+  // A straight line (a window's border, drawn on every paint) is one rectangle: the same
+  // pixels, without the end point, filled at once instead of one call per pixel.
+  if ((x == xe) != (y == ye)) {
+    const RECT r = x == xe ? RECT{x, std::min(y, ye) + (y > ye), x + 1, std::max(y, ye) + (y > ye)}
+                           : RECT{std::min(x, xe) + (x > xe), y, std::max(x, xe) + (x > xe), y + 1};
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    return;
+  }
   // Bresenham, stopping before the end point as a GDI line does.
   const int dx = std::abs(xe - x), dy = -std::abs(ye - y);
   const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;

@@ -273,6 +273,7 @@ Surface::Surface(int width, int height)
 
 Surface::Surface(const Surface& other) : Surface(other.width_, other.height_) {
   damage_ = other.damage_;
+  damageCount_ = other.damageCount_;
   std::copy_n(other.pixels_.get(), static_cast<std::size_t>(width_) * height_, pixels_.get());
 }
 
@@ -290,15 +291,41 @@ void Surface::Damage(const RECT& r) {
   const RECT in{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, width_),
                 std::min<LONG>(r.bottom, height_)};
   if (in.left >= in.right || in.top >= in.bottom) return;
-  if (damage_.left >= damage_.right) {
-    damage_ = in;
+  auto inside = [](const RECT& a, const RECT& b) {  // a within b
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+  };
+  int kept = 0;
+  for (int i = 0; i < damageCount_; ++i) {
+    if (inside(in, damage_[i])) return;
+    if (!inside(damage_[i], in)) damage_[kept++] = damage_[i];
+  }
+  damageCount_ = kept;
+  if (damageCount_ < kDamageRects) {
+    damage_[damageCount_++] = in;
     return;
   }
-  damage_ = RECT{std::min(damage_.left, in.left), std::min(damage_.top, in.top), std::max(damage_.right, in.right),
-                 std::max(damage_.bottom, in.bottom)};
+  auto bounds = [](const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+  };
+  auto area = [](const RECT& a) { return static_cast<long long>(a.right - a.left) * (a.bottom - a.top); };
+  int best = 0;
+  long long least = -1;
+  for (int i = 0; i < damageCount_; ++i) {
+    const long long growth = area(bounds(damage_[i], in)) - area(damage_[i]);
+    if (least < 0 || growth < least) {
+      least = growth;
+      best = i;
+    }
+  }
+  damage_[best] = bounds(damage_[best], in);
 }
 
-RECT Surface::TakeDamage() { return std::exchange(damage_, RECT{}); }
+std::vector<RECT> Surface::TakeDamage() {
+  std::vector<RECT> out(damage_.begin(), damage_.begin() + damageCount_);
+  damageCount_ = 0;
+  return out;
+}
 
 void Surface::Resize(int width, int height) {
   Surface next(width, height);
@@ -307,7 +334,8 @@ void Surface::Resize(int width, int height) {
   width_ = next.width_;
   height_ = next.height_;
   pixels_ = std::move(next.pixels_);
-  damage_ = RECT{0, 0, width_, height_};
+  damageCount_ = 0;
+  Damage(RECT{0, 0, width_, height_});
 }
 
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, HRGN clip) {

@@ -1,6 +1,7 @@
 #pragma once
 // Device contexts over 32-bit pixel surfaces, with the gdi32/msimg32 vocabulary.
 // Pixels are stored as COLORREF values (0x00BBGGRR), so a test compares them with RGB().
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -118,10 +119,11 @@ class Surface {
   // Keeps the overlapping pixels; new ones are zero.
   void Resize(int width, int height);
   bool SavePng(const std::string& path) const;
-  // The bounds of what drawing through DCs (and Fill, Resize) changed since the last
-  // TakeDamage, so that a display sends only those pixels again. Empty: nothing.
+  // What drawing through DCs (and Fill, Resize) changed since the last TakeDamage, as a few
+  // rectangles, so that a display sends only those pixels again: two drawings far apart do
+  // not send everything between them. Empty: nothing.
   void Damage(const RECT& r);
-  RECT TakeDamage();
+  std::vector<RECT> TakeDamage();
 
  private:
   // Zeroed memory from the system: pages nothing has drawn on stay shared zero pages, so a
@@ -130,8 +132,11 @@ class Surface {
   struct FreePixels {
     void operator()(COLORREF* p) const { std::free(p); }
   };
+  // Beyond this many, a new rectangle joins the one whose bounds grow least.
+  static constexpr int kDamageRects = 8;
   int width_, height_;
-  RECT damage_{};
+  std::array<RECT, kDamageRects> damage_{};
+  int damageCount_ = 0;
   std::unique_ptr<COLORREF[], FreePixels> pixels_;
 };
 

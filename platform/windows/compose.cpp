@@ -5,8 +5,7 @@
 #include <cstring>
 #include <vector>
 #ifdef __SSE2__
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/gdi/region.h"
@@ -30,7 +29,8 @@ inline std::uint32_t Convert(COLORREF c, PixelLayout layout) {
 
 // Red and blue change places: a whole window goes through here on every present, so the
 // byte shuffle is used where the processor has one, else four pixels at a time with masks
-// and shifts. The shuffled pixels bypass the cache: the X server reads them, not we.
+// and shifts. Plain stores, not streaming ones: the X server reads the frame right after,
+// and finds it in the cache the cores share instead of fetching it again from memory.
 #ifdef __SSE2__
 __attribute__((target("ssse3"))) void SwapRowShuffle(std::uint32_t* out, const COLORREF* src, int n) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
@@ -38,7 +38,19 @@ __attribute__((target("ssse3"))) void SwapRowShuffle(std::uint32_t* out, const C
   for (; x < n && (reinterpret_cast<std::uintptr_t>(out + x) & 15); ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
   for (; x + 4 <= n; x += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(v, order));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(v, order));
+  }
+  for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
+}
+
+// The same, eight pixels at a time.
+__attribute__((target("avx2"))) void SwapRowShuffleWide(std::uint32_t* out, const COLORREF* src, int n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                         10, 9, 8, 11, 14, 13, 12, 15);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_shuffle_epi8(v, order));
   }
   for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
 }
@@ -47,11 +59,16 @@ const bool hasShuffle = [] {
   __builtin_cpu_init();  // this runs among the constructors, perhaps before the runtime's own
   return __builtin_cpu_supports("ssse3") != 0;
 }();
+const bool hasWideShuffle = __builtin_cpu_supports("avx2") != 0;
 #endif
 
 void SwapRow(std::uint32_t* out, const COLORREF* src, int n) {
   int x = 0;
 #ifdef __SSE2__
+  if (hasWideShuffle) {
+    SwapRowShuffleWide(out, src, n);
+    return;
+  }
   if (hasShuffle) {
     SwapRowShuffle(out, src, n);
     return;
@@ -142,9 +159,6 @@ bool ComposeArea(HWND hWnd, std::uint32_t* pixels, int width, int height, std::s
     Collect(*w, 0, 0, clip, true, covered, pieces);
   }
   for (const Piece& p : pieces) DrawPiece(t, p);
-#ifdef __SSE2__
-  _mm_sfence();  // the streamed pixels are in memory before the caller hands them on
-#endif
   return true;
 }
 

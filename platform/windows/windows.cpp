@@ -675,8 +675,9 @@ namespace {
 
 // Moves what drawing changed on w's surface and its descendants' into the top's damage.
 void GatherDrawn(const Window& w) {
-  const RECT drawn = w.surface->TakeDamage();
-  if (!IsRectEmpty(drawn) && w.visible && !w.minimized) DamageArea(w, drawn);
+  const std::vector<RECT> drawn = w.surface->TakeDamage();
+  if (w.visible && !w.minimized)
+    for (const RECT& r : drawn) DamageArea(w, r);
   for (HWND c : w.children)
     if (const Window* child = Find(c)) GatherDrawn(*child);
 }

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -647,6 +650,53 @@ TEST_F(FormsTest, WindowlessControlsPaintOverTheFormsPaint) {
   EXPECT_EQ(s->Pixel(10, 5), RGB(200, 0, 0)) << "the end point is not drawn";
   EXPECT_EQ(s->Pixel(21, 1), RGB(1, 2, 3));
   EXPECT_EQ(s->Pixel(22, 1), RGB(200, 0, 0));
+}
+
+TEST_F(FormsTest, LinesStopBeforeTheirEndPointInEveryDirection) {
+  class Canvas : public forms::Form {
+   public:
+    Canvas() : Form("Canvas") {
+      ScaleMode(forms::vbPixels);
+      BorderStyle(0);
+      BackColor(RGB(0, 0, 0));
+      Move(0, 0, 20 * 15, 20 * 15);
+      line.BorderColor(RGB(0, 255, 0));
+    }
+    forms::Line line{this, "line"};
+  };
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"rightwards", 2, 5, 12, 5},
+      {"leftwards", 12, 5, 2, 5},
+      {"downwards", 4, 1, 4, 15},
+      {"upwards", 4, 15, 4, 1},
+      {"diagonal", 1, 1, 9, 5},
+      {"a point", 6, 6, 6, 6},
+      {"cut by the window", 15, 3, 30, 3},
+  };
+  Canvas& f = forms::Get<Canvas>();
+  f.Show();
+  for (const Case& c : cases) {
+    f.line.X1(c.x1), f.line.Y1(c.y1), f.line.X2(c.x2), f.line.Y2(c.y2);
+    f.Refresh();
+    // The pixels a GDI line takes: Bresenham from the start, the end point left out.
+    std::set<std::pair<int, int>> expected;
+    int x = c.x1, y = c.y1, err = std::abs(c.x2 - c.x1) - std::abs(c.y2 - c.y1);
+    while (x != c.x2 || y != c.y2) {
+      expected.insert({x, y});
+      const int e2 = 2 * err;
+      if (e2 >= -std::abs(c.y2 - c.y1)) err -= std::abs(c.y2 - c.y1), x += c.x1 < c.x2 ? 1 : -1;
+      if (e2 <= std::abs(c.x2 - c.x1)) err += std::abs(c.x2 - c.x1), y += c.y1 < c.y2 ? 1 : -1;
+    }
+    auto s = platform::WindowSurface(f.hWnd());
+    for (int py = 0; py < s->Height(); ++py)
+      for (int px = 0; px < s->Width(); ++px)
+        EXPECT_EQ(s->Pixel(px, py), expected.count({px, py}) ? RGB(0, 255, 0) : RGB(0, 0, 0))
+            << c.what << " at " << px << "," << py;
+  }
 }
 
 TEST_F(FormsTest, AutoRedrawKeepsGraphicsAcrossRepaintsAndNothingLeaks) {

@@ -226,6 +226,39 @@ TEST_F(WindowsTest, DamageIsWhatWasDrawnOrChangedSinceItWasLastTaken) {
   EXPECT_TRUE(Damage(nullptr).empty());
 }
 
+TEST_F(WindowsTest, DrawingsFarApartOnOneWindowDoNotDamageWhatLiesBetween) {
+  HWND top = Top(0, 0, 400, 100);
+  HWND child = Child(top, 100, 50, 300, 50);
+  platform::DoEvents();
+  Damage(top);
+  struct Case {
+    const char* what;
+    HWND on;
+    std::vector<RECT> drawn;  // in the window's client area
+    POINT between;            // in the top's
+  };
+  const Case cases[] = {
+      {"two corners of the top", top, {RECT{0, 0, 2, 2}, RECT{398, 98, 400, 100}}, POINT{200, 50}},
+      {"tabs and caption buttons, as a hover draws them",
+       top,
+       {RECT{20, 0, 120, 41}, RECT{340, 0, 400, 41}},
+       POINT{200, 20}},
+      {"two ends of a child", child, {RECT{0, 0, 1, 50}, RECT{299, 0, 300, 50}}, POINT{250, 75}},
+  };
+  for (const Case& c : cases) {
+    HDC dc = GetDC(c.on);
+    HBRUSH brush = CreateSolidBrush(RGB(7, 8, 9));
+    for (const RECT& r : c.drawn) FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(c.on, dc);
+    const std::vector<RECT> d = Damage(top);
+    const LONG ox = c.on == child ? 100 : 0, oy = c.on == child ? 50 : 0;
+    for (const RECT& r : c.drawn)
+      EXPECT_TRUE(Covers(d, RECT{r.left + ox, r.top + oy, r.right + ox, r.bottom + oy})) << c.what;
+    EXPECT_FALSE(Covers(d, RECT{c.between.x, c.between.y, c.between.x + 1, c.between.y + 1})) << c.what;
+  }
+}
+
 TEST_F(WindowsTest, ManyScatteredChangesBecomeTheirBounds) {
   HWND top = Top(0, 0, 500, 500);
   platform::DoEvents();

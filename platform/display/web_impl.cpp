@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/display/display_impl.h"
@@ -52,19 +51,13 @@ void NewWindow(WebBrowser& browser, const std::string& address) {
   if (!browser.EngineNewWindow(address)) OpenWithDesktop(address);
 }
 
-// The program's live views. WebKit gives each unrelated view a web process of its own
-// (a few tens of MB each); a view related to a live one shares that one's.
-std::vector<WebKitWebView*>& LiveViews() {
-  static auto* views = new std::vector<WebKitWebView*>;
-  return *views;
-}
-
 class WebKitView final : public WebEngineView {
  public:
   WebKitView(WebBrowser& browser, HWND window) : browser_(browser), window_(window) {
-    view_ = WEBKIT_WEB_VIEW(LiveViews().empty() ? webkit_web_view_new()
-                                                : webkit_web_view_new_with_related_view(LiveViews().front()));
-    LiveViews().push_back(view_);
+    // Each view has a web process of its own. Views sharing one lose the loads of hidden
+    // views when the engine swaps that process on a view's move from a local page to the
+    // portal, which a loaded machine makes likely.
+    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
     // Drawn by GTK in the view's own window, a page follows each resize at once and is cut
     // by its holder's shape; a composited page is drawn apart and, after a resize, left
     // rows of the old frame on the screen.
@@ -80,7 +73,6 @@ class WebKitView final : public WebEngineView {
 
   ~WebKitView() override {
     *alive_ = false;
-    std::erase(LiveViews(), view_);
     g_signal_handlers_disconnect_by_data(view_, this);
     webkit_web_view_stop_loading(view_);
     RemoveWebWidget(window_);

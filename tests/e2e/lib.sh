@@ -100,6 +100,17 @@ requested() { grep -qF "GET $1 " "$out/portal.log"; }
 # more then.
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null || xdotool search --onlyvisible --name "$1"; }
 
+# start_main: starts zephplayer from the copied program folder (its output in
+# zephplayer.log) and waits for its main window; sets program (its process) and window (the
+# main window), which the caller declares local.
+start_main() {
+  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
+  program=$!
+  pids+=($program)
+  wait_for 30 "main window" visible_window "影视盒子"
+  window=$(visible_window "影视盒子" | head -n1)
+}
+
 # start_tray: a standalone tray at the screen's top right, in a panel that reserves its
 # strip of the screen (a window manager keeps that strip out of the work area).
 start_tray() {

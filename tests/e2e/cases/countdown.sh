@@ -2,12 +2,8 @@
 # in front of the advertisement view, the splitter and the panel untouched beside it,
 # then the player view once it ran out. Positions are the main window's design layout.
 run_case() {
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local window
-  window=$(visible_window "影视盒子" | head -n1)
+  local program window
+  start_main
   wait_for 20 "catalogue request" requested /kolt/
   wait_for 20 "advertisement request" requested /kolt/js/ads/qvodad.html
   sleep 3  # the pages render after they arrived

@@ -3,12 +3,8 @@
 # tray menu's exit still ends the program.
 run_case() {
   local iconX iconY iconW iconH
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local window
-  window=$(visible_window "影视盒子" | head -n1)
+  local program window
+  start_main
   wait_for 20 "catalogue request" requested /kolt/
   sleep 2 # the page renders after it arrived
   start_tray

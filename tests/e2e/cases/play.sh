@@ -3,12 +3,8 @@
 run_case() {
   start_tray
 
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local window
-  window=$(visible_window "影视盒子" | head -n1)
+  local program window
+  start_main
   wait_for 20 "catalogue request" requested /kolt/
   sleep 3  # the page renders after it arrived
   shot 01-catalogue

@@ -3,12 +3,8 @@
 # on top and painted. Under a window manager its own minimise and maximise are followed too.
 run_case() {
   start_tray
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local window
-  window=$(visible_window "影视盒子" | head -n1)
+  local program window
+  start_main
   wait_for 20 "catalogue request" requested /kolt/
   sleep 2 # the page renders after it arrived
   eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/controls/bench_form.h"
 #include "controls/SFPlayList.h"
 #include "platform/base/clock.h"
 #include "platform/base/reset.h"
@@ -19,19 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 25, kMoves = 200;
 constexpr double kTarget = 1.1;
-
-class BenchForm : public forms::Form {
- public:
-  BenchForm() : Form("BenchForm") {
-    BorderStyle(0);
-    ScaleMode(forms::vbPixels);
-    Move(0, 0, 600 * 15, 560 * 15);
-    Short.Move(0, 0, 250, 500);
-    Long.Move(300, 0, 250, 500);
-  }
-  forms::UserControlHost<SFPlayList> Short{this, "Short"};
-  forms::UserControlHost<SFPlayList> Long{this, "Long"};
-};
 
 void Fill(SFPlayList& list, int groups) {
   const SFPlayList::Batch batch(list);

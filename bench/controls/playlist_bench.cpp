@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/controls/bench_form.h"
 #include "controls/SFPlayList.h"
 #include "platform/base/clock.h"
 #include "platform/base/reset.h"
@@ -20,19 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 15, kPaints = 40;
 constexpr double kTarget = 2.0;
-
-class BenchForm : public forms::Form {
- public:
-  BenchForm() : Form("BenchForm") {
-    BorderStyle(0);
-    ScaleMode(forms::vbPixels);
-    Move(0, 0, 600 * 15, 560 * 15);
-    Short.Move(0, 0, 250, 500);
-    Long.Move(300, 0, 250, 500);
-  }
-  forms::UserControlHost<SFPlayList> Short{this, "Short"};
-  forms::UserControlHost<SFPlayList> Long{this, "Long"};
-};
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 

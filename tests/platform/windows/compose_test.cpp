@@ -13,19 +13,10 @@
 
 namespace {
 
+using wintest::Paint;
 using wintest::WindowsTest;
 
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
-
-void Paint(HWND h, COLORREF colour) {
-  HDC dc = GetDC(h);
-  RECT rc;
-  GetClientRect(h, &rc);
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rc, brush);
-  DeleteObject(brush);
-  ReleaseDC(h, dc);
-}
 
 // Each pixel of the window a colour of its own, so that a pixel from the wrong place shows.
 void PaintPattern(HWND h, int seed) {

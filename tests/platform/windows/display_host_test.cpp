@@ -9,17 +9,8 @@
 
 namespace {
 
+using wintest::Paint;
 using wintest::WindowsTest;
-
-void Paint(HWND h, COLORREF colour) {
-  HDC dc = GetDC(h);
-  RECT rc;
-  GetClientRect(h, &rc);
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rc, brush);
-  DeleteObject(brush);
-  ReleaseDC(h, dc);
-}
 
 class Compose : public WindowsTest {
  protected:

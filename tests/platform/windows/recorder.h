@@ -6,6 +6,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/reset.h"
+#include "platform/gdi/gdi.h"
 #include "platform/windows/windows.h"
 
 namespace wintest {
@@ -62,5 +63,16 @@ class WindowsTest : public ::testing::Test {
     return CreateWindowExA(0, "TestChild", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, RecordProc, classStyle);
   }
 };
+
+// Fills the window's client area with one colour, drawing as a window does.
+inline void Paint(HWND h, COLORREF colour) {
+  HDC dc = GetDC(h);
+  RECT rc;
+  GetClientRect(h, &rc);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rc, brush);
+  DeleteObject(brush);
+  ReleaseDC(h, dc);
+}
 
 }  // namespace wintest

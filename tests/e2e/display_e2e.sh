@@ -26,9 +26,11 @@ if [ -z "${ZEPH_E2E_NAMESPACE:-}" ]; then
   # loopback, where the port must be free.
   export ZEPH_E2E_NAMESPACE=shared
 fi
+under_tmp() { case "$(readlink -f "$1")/" in /tmp/*) return 0 ;; *) return 1 ;; esac; }
 if [ "$ZEPH_E2E_NAMESPACE" = own ]; then
   ip link set lo up
-  mount -t tmpfs -o mode=1777 e2e-tmp /tmp
+  # A tree that lies in /tmp itself keeps the machine's /tmp (the new one would hide it).
+  if ! under_tmp "$build" && ! under_tmp "$source"; then mount -t tmpfs -o mode=1777 e2e-tmp /tmp; fi
 fi
 
 here=$(dirname "$(readlink -f "$0")")

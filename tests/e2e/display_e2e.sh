@@ -2,9 +2,8 @@
 # The programs on a display, driven as a person would: a virtual X server (Xvfb), a
 # standalone tray (trayer), real pointer and key events (xdotool), screenshots (import).
 # Each run has its own network namespace, so the demo portal takes the programs' built-in
-# port without meeting anything else on this machine, and its own /tmp, so that its X
-# server's lock and socket files meet no other run's (an X server in a PID namespace takes
-# another's lock for a stale one).
+# port without meeting anything else on this machine, and its own folder of X sockets, so
+# that its X server (which keeps no lock file) meets no other run's.
 #
 #   display_e2e.sh CASE BUILD_DIR SOURCE_DIR SERVER_URL
 #
@@ -26,11 +25,10 @@ if [ -z "${ZEPH_E2E_NAMESPACE:-}" ]; then
   # loopback, where the port must be free.
   export ZEPH_E2E_NAMESPACE=shared
 fi
-under_tmp() { case "$(readlink -f "$1")/" in /tmp/*) return 0 ;; *) return 1 ;; esac; }
 if [ "$ZEPH_E2E_NAMESPACE" = own ]; then
   ip link set lo up
-  # A tree that lies in /tmp itself keeps the machine's /tmp (the new one would hide it).
-  if ! under_tmp "$build" && ! under_tmp "$source"; then mount -t tmpfs -o mode=1777 e2e-tmp /tmp; fi
+  mkdir -p /tmp/.X11-unix
+  mount -t tmpfs -o mode=1777 e2e-x11 /tmp/.X11-unix
 fi
 
 here=$(dirname "$(readlink -f "$0")")

@@ -47,7 +47,11 @@ e2e_start() {
 
   # The X server picks a free display and tells its number.
   exec 3>"$out/display"
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1366x768}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  # In a namespace of its own the server's sockets are its own: a lock file in the shared
+  # /tmp could only meet another run's.
+  local lock=()
+  [ "$ZEPH_E2E_NAMESPACE" != own ] || lock=(-nolock)
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1366x768}x24" -nolisten tcp "${lock[@]}" >"$out/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   wait_for 10 "X server" test -s "$out/display"

@@ -138,6 +138,47 @@ find_tray_icon() {
   fail "no tray icon"
 }
 
+# tray_menu_choose first|last [SHOT]: pops the tray menu up with a right click on the
+# program's tray icon (iconX, iconY, iconW and iconH from find_tray_icon), takes the
+# screenshot SHOT if named, clicks the menu's first or last item and waits until the menu
+# has gone. The menu is told apart by its window type, as pop-up pages of the program may
+# show at any time.
+tray_menu_choose() {
+  local item=$1 name=${2:-} menu=""
+  local x y mouse
+  x=$((iconX + iconW / 2)) y=$((iconY + iconH / 2))
+  mouse=$(xdotool getmouselocation)
+  # A move with --sync to where the pointer already is would wait for a motion.
+  [[ "$mouse" == "x:$x y:$y "* ]] || xdotool mousemove --sync "$x" "$y"
+  xdotool click 3
+  find_menu() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname zephplayer 2>/dev/null); do
+      if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+        menu=$id
+        return 0
+      fi
+    done
+    return 1
+  }
+  wait_for 10 "tray menu" find_menu
+  sleep 0.5 # a release right after the menu opened does not choose
+  [ -z "$name" ] || shot "$name"
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  if [ "$item" = first ]; then
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  else
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 14)) click 1
+  fi
+  menu_open() { xwininfo -id "$menu" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+  local end=$((SECONDS + 10))
+  while menu_open; do
+    ((SECONDS < end)) || fail "the tray menu stayed open after a click on its $item item"
+    sleep 0.2
+  done
+}
+
 # pixel SHOT X Y: prints the screenshot's pixel at (X, Y) as "R G B" (0-255).
 pixel() {
   convert "$out/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- |

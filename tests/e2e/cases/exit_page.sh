@@ -3,28 +3,14 @@
 run_case() {
   sed -i "s#^tui=.*#tui=1\r#" "$out/portal/kolt/app/wen.txt"
   start_tray
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
+  local program window
+  start_main
   wait_for 20 "catalogue request" requested /kolt/
   local iconX iconY iconW iconH
   find_tray_icon zephplayer
-  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2))
-  local before
-  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
-  xdotool click 3
-  local menu=""
-  find_menu() {
-    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
-    [ -n "$menu" ]
-  }
-  wait_for 10 "tray menu" find_menu
-  sleep 0.5
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$menu")"
   # "退出程序" heads the menu.
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  tray_menu_choose first
+  local X Y WIDTH HEIGHT
   wait_for 20 "exit page request" requested "/kolt/zephad/tui/?id=1"
 
   # The page (400 x 260 px) sizes the window to 400 x 14.5 by 260 x 14 twips.

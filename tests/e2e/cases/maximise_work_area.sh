@@ -27,18 +27,7 @@ run_case() {
   [ "$(probe $((iconX + iconW / 2)) $((iconY + iconH / 2)))" = "$icon" ] || fail "the tray icon is covered"
 
   # The exit heads the tray menu.
-  local before menu="" end=$((SECONDS + 10))
-  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
-  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2)) click 3
-  until menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1) &&
-    [ -n "$menu" ]; do
-    ((SECONDS < end)) || fail "no tray menu over the maximised window"
-    sleep 0.2
-  done
-  sleep 0.5
-  shot 02-tray-menu
-  eval "$(xdotool getwindowgeometry --shell "$menu")"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  tray_menu_choose first 02-tray-menu
   ended "$program" zephplayer "the exit from the tray menu"
 }
 

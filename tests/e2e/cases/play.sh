@@ -33,25 +33,8 @@ run_case() {
   wait_for 10 "main window back" visible_window "影视盒子"
   sleep 1
   shot 04-restored
-  # The menu is the window of the program that was not there before the click.
-  local before
-  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
-  xdotool click 3
-  local menu=""
-  find_menu() {
-    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
-    [ -n "$menu" ]
-  }
-  end=$((SECONDS + 10))
-  until find_menu; do
-    ((SECONDS < end)) || fail "no tray menu"
-    sleep 0.2
-  done
-  sleep 0.5
-  shot 05-tray-menu
   # "退出程序" heads the menu.
-  eval "$(xdotool getwindowgeometry --shell "$menu")"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  tray_menu_choose first 05-tray-menu
 
   ended "$program" zephplayer "the exit"
   shot 06-after-exit

@@ -30,10 +30,10 @@ run_case() {
   shot 03-restored-from-icon
 
   # "显示或隐藏", the menu's last item, hides the window and then shows it again.
-  tray_menu_last_item
+  tray_menu_choose last
   wait_for 10 "the window hidden from the tray menu" gone "$window"
   shot 04-hidden-from-menu
-  tray_menu_last_item
+  tray_menu_choose last
   wait_for 10 "the window shown from the tray menu" shown_on_top "$window" "$left" "$top" "$width" "$height"
   shot 05-shown-from-menu
 
@@ -41,10 +41,10 @@ run_case() {
   # second shows it in the normal state.
   xdotool mousemove --sync $((left + width - 78)) $((top + 20)) click 1
   wait_for 10 "the window minimised again" gone "$window"
-  tray_menu_last_item
+  tray_menu_choose last
   sleep 1
   gone "$window" || fail "the minimised window showed on the menu's first show-or-hide"
-  tray_menu_last_item
+  tray_menu_choose last
   wait_for 10 "the minimised window shown from the tray menu" shown_on_top "$window" "$left" "$top" "$width" "$height"
 
   if [ "$wm" != none ]; then
@@ -98,22 +98,3 @@ pixel() {
 
 click_tray_icon() { xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2)) click 1; }
 
-# tray_menu_last_item: pops the tray menu up and chooses its last item.
-tray_menu_last_item() {
-  local before menu="" end=$((SECONDS + 10))
-  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
-  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2)) click 3
-  until menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1) &&
-    [ -n "$menu" ]; do
-    ((SECONDS < end)) || fail "no tray menu"
-    sleep 0.2
-  done
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$menu")"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 14)) click 1
-  end=$((SECONDS + 10))
-  while xwininfo -id "$menu" 2>/dev/null | grep -q 'Map State: IsViewable'; do
-    ((SECONDS < end)) || fail "the tray menu stayed open"
-    sleep 0.2
-  done
-}

@@ -138,11 +138,21 @@ find_tray_icon() {
   fail "no tray icon"
 }
 
+# windows_of_type TYPE: prints the program's visible windows of that window type (MENU,
+# POPUP_MENU, TOOLTIP, ...): menus and tooltips are told apart from the pop-up pages, which
+# may show at any time.
+windows_of_type() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname zephplayer 2>/dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1\b" && echo "$id"
+  done
+  return 0
+}
+
 # tray_menu_choose first|last [SHOT]: pops the tray menu up with a right click on the
 # program's tray icon (iconX, iconY, iconW and iconH from find_tray_icon), takes the
 # screenshot SHOT if named, clicks the menu's first or last item and waits until the menu
-# has gone. The menu is told apart by its window type, as pop-up pages of the program may
-# show at any time.
+# has gone.
 tray_menu_choose() {
   local item=$1 name=${2:-} menu=""
   local x y mouse
@@ -152,14 +162,8 @@ tray_menu_choose() {
   [[ "$mouse" == "x:$x y:$y "* ]] || xdotool mousemove --sync "$x" "$y"
   xdotool click 3
   find_menu() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname zephplayer 2>/dev/null); do
-      if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
-        menu=$id
-        return 0
-      fi
-    done
-    return 1
+    menu=$(windows_of_type POPUP_MENU | head -n1)
+    [ -n "$menu" ]
   }
   wait_for 10 "tray menu" find_menu
   sleep 0.5 # a release right after the menu opened does not choose

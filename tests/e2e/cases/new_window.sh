@@ -57,20 +57,8 @@ run_case() {
   # Out through the tray menu: the exit page.
   local iconX iconY iconW iconH
   find_tray_icon zephplayer
-  xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2))
-  local before menu=""
-  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
-  xdotool click 3
-  local end=$((SECONDS + 10))
-  until [ -n "$menu" ]; do
-    ((SECONDS < end)) || fail "no tray menu"
-    sleep 0.2
-    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
-  done
-  sleep 0.5
   # "退出程序" heads the menu.
-  eval "$(xdotool getwindowgeometry --shell "$menu")"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
+  tray_menu_choose first
   wait_for 20 "exit page" page_window
   local page
   page=$(page_window)

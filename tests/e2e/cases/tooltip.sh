@@ -11,14 +11,12 @@ run_case() {
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local wx=$X wy=$Y sw=$WIDTH
-  local before
-  before=$(xdotool search --onlyvisible --classname zephplayer | sort)
   # Zones of the caption buttons: minimise [SW - 94, SW - 62), maximise [SW - 62, SW - 32).
   local minimise=$((wx + sw - 78)) maximise=$((wx + sw - 47))
   xdotool mousemove --sync "$minimise" $((wy + 20))
   local tip=""
   find_tip() {
-    tip=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort) | head -n1)
+    tip=$(windows_of_type TOOLTIP | head -n1)
     [ -n "$tip" ]
   }
   wait_for 10 "tooltip of the minimise button" find_tip
@@ -38,7 +36,7 @@ run_case() {
   tip_moved() {
     local id
     moved=""
-    for id in $(comm -13 <(echo "$before") <(xdotool search --onlyvisible --classname zephplayer | sort)); do
+    for id in $(windows_of_type TOOLTIP); do
       eval "$(xdotool getwindowgeometry --shell "$id")"
       local centre=$((X + WIDTH / 2))
       if ((centre > wx + sw - 62 - 4 && centre < wx + sw - 32 + 4)); then moved=$id; return 0; fi

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Every gap a destination can have from its source within a page (the batched copy runs
-// for the small ones), and lengths around the batch and the threshold; the bytes around
-// the destination stay as they were.
+// Gaps of a destination from its source within a page (small ones, odd ones that leave
+// the two unlike in alignment, large ones), and lengths around the batch and the vector;
+// the bytes around the destination stay as they were.
 TEST(CopyBytes, CopiesExactlyTheBytesAtEveryGapAndLength) {
   constexpr std::size_t kPage = 4096, kGuard = 64;
   std::vector<unsigned char> memory(8 * kPage);
@@ -18,10 +18,8 @@ TEST(CopyBytes, CopiesExactlyTheBytesAtEveryGapAndLength) {
   const std::size_t aligned = (kPage - base % kPage) % kPage;  // the first page boundary inside
   unsigned char* from = memory.data() + aligned;
   for (std::size_t i = 0; i < 2 * kPage; ++i) from[i] = static_cast<unsigned char>(i * 7 + i / 251);
-  for (std::size_t gap : {std::size_t{0}, std::size_t{4}, std::size_t{12}, std::size_t{64}, std::size_t{127},
-                          std::size_t{128}, std::size_t{1000}}) {
-    for (std::size_t n : {std::size_t{1}, std::size_t{255}, std::size_t{1023}, std::size_t{1024}, std::size_t{1025},
-                          std::size_t{3200}, std::size_t{3333}}) {
+  for (std::size_t gap : {0, 1, 3, 4, 12, 17, 64, 127, 128, 1000, 1001}) {
+    for (std::size_t n : {1, 15, 16, 255, 256, 257, 271, 272, 511, 1023, 1024, 1025, 3200, 3333}) {
       SCOPED_TRACE(testing::Message() << "gap " << gap << ", " << n << " bytes");
       unsigned char* to = from + 3 * kPage + gap;  // the same column of a later page, gap on
       for (std::size_t i = 0; i < n + 2 * kGuard; ++i) to[i - kGuard] = 0xEE;

@@ -10,8 +10,6 @@
 
 #include "bench/controls/bench_form.h"
 #include "controls/SFPlayList.h"
-#include "platform/base/clock.h"
-#include "platform/base/reset.h"
 #include "platform/forms/forms.h"
 #include "platform/windows/windows.h"
 
@@ -65,11 +63,7 @@ double PaintCost(SFPlayList& list) {
 }  // namespace
 
 int main() {
-  platform::UseVirtualClock(0);
-  platform::ResetPlatform();
-  platform::SetScreenSize(1024, 768);
-  BenchForm& form = forms::Get<BenchForm>();
-  form.Show();
+  BenchForm& form = ShowBenchForm();
   SFPlayList& shortList = *form.Short;
   SFPlayList& longList = *form.Long;
   Fill(shortList, 20);

@@ -64,19 +64,14 @@ double PaintCost(SFPlayList& list) {
 
 int main() {
   BenchForm& form = ShowBenchForm();
-  SFPlayList& shortList = *form.Short;
-  SFPlayList& longList = *form.Long;
-  Fill(shortList, 20);
-  const Build longBuild = Fill(longList, 10000);
-  for (SFPlayList* list : {&shortList, &longList}) {
+  Fill(*form.Short, 20);
+  const Build longBuild = Fill(*form.Long, 10000);
+  for (SFPlayList* list : {&*form.Short, &*form.Long}) {
     list->SFVScrollBar1->ValueLong(list->SFVScrollBar1->MaxLong() / 2);
     list->Refresh();  // warm the glyph cache
   }
-  double shortPaint = 1e300, longPaint = 1e300;
-  for (int r = 0; r < kRounds; ++r) {
-    shortPaint = std::min(shortPaint, PaintCost(shortList));
-    longPaint = std::min(longPaint, PaintCost(longList));
-  }
+  const BenchForm::Best best = form.BestOfRounds(kRounds, PaintCost);
+  const double shortPaint = best.shortList, longPaint = best.longList;
   forms::Unload<BenchForm>();
   const double paintRatio = longPaint / shortPaint;
   const double addRatio = longBuild.late / longBuild.early;

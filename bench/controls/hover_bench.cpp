@@ -2,15 +2,12 @@
 // band follows it and the view is repainted), at 50,000 groups of 10 items against 20
 // groups, both lists shown side by side, alternating, best of rounds. Target: the long
 // list at most 1.1 times the short one. Exits 1 on a miss.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "bench/controls/bench_form.h"
 #include "controls/SFPlayList.h"
-#include "platform/base/clock.h"
-#include "platform/base/reset.h"
 #include "platform/forms/forms.h"
 #include "platform/windows/windows.h"
 
@@ -42,24 +39,15 @@ double MoveCost(SFPlayList& list) {
 }  // namespace
 
 int main() {
-  platform::UseVirtualClock(0);
-  platform::ResetPlatform();
-  platform::SetScreenSize(1024, 768);
-  BenchForm& form = forms::Get<BenchForm>();
-  form.Show();
-  SFPlayList& shortList = *form.Short;
-  SFPlayList& longList = *form.Long;
-  Fill(shortList, 20);
-  Fill(longList, 50000);
-  for (SFPlayList* list : {&shortList, &longList}) {
+  BenchForm& form = ShowBenchForm();
+  Fill(*form.Short, 20);
+  Fill(*form.Long, 50000);
+  for (SFPlayList* list : {&*form.Short, &*form.Long}) {
     list->Refresh();  // the last group added is the open one, as after a harvest
     MoveCost(*list);  // warm the glyph cache
   }
-  double shortMove = 1e300, longMove = 1e300;
-  for (int r = 0; r < kRounds; ++r) {
-    shortMove = std::min(shortMove, MoveCost(shortList));
-    longMove = std::min(longMove, MoveCost(longList));
-  }
+  const BenchForm::Best best = form.BestOfRounds(kRounds, MoveCost);
+  const double shortMove = best.shortList, longMove = best.longList;
   forms::Unload<BenchForm>();
   const double ratio = longMove / shortMove;
   std::printf("hover move, 20 groups:     %8.1f us\n", shortMove * 1e6);

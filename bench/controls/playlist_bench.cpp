@@ -10,8 +10,6 @@
 
 #include "bench/controls/bench_form.h"
 #include "controls/SFPlayList.h"
-#include "platform/base/clock.h"
-#include "platform/base/reset.h"
 #include "platform/forms/forms.h"
 #include "platform/windows/windows.h"
 
@@ -65,24 +63,15 @@ double PaintCost(SFPlayList& list) {
 }  // namespace
 
 int main() {
-  platform::UseVirtualClock(0);
-  platform::ResetPlatform();
-  platform::SetScreenSize(1024, 768);
-  BenchForm& form = forms::Get<BenchForm>();
-  form.Show();
-  SFPlayList& shortList = *form.Short;
-  SFPlayList& longList = *form.Long;
-  Fill(shortList, 20);
-  const Build longBuild = Fill(longList, 10000);
-  for (SFPlayList* list : {&shortList, &longList}) {
+  BenchForm& form = ShowBenchForm();
+  Fill(*form.Short, 20);
+  const Build longBuild = Fill(*form.Long, 10000);
+  for (SFPlayList* list : {&*form.Short, &*form.Long}) {
     list->SFVScrollBar1->ValueLong(list->SFVScrollBar1->MaxLong() / 2);
     list->Refresh();  // warm the glyph cache
   }
-  double shortPaint = 1e300, longPaint = 1e300;
-  for (int r = 0; r < kRounds; ++r) {
-    shortPaint = std::min(shortPaint, PaintCost(shortList));
-    longPaint = std::min(longPaint, PaintCost(longList));
-  }
+  const BenchForm::Best best = form.BestOfRounds(kRounds, PaintCost);
+  const double shortPaint = best.shortList, longPaint = best.longList;
   forms::Unload<BenchForm>();
   const double paintRatio = longPaint / shortPaint;
   const double addRatio = longBuild.late / longBuild.early;

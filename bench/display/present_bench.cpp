@@ -6,17 +6,14 @@
 //    button), presented, against the same full-frame upload (target: at most 0.15 times).
 // One run, alternating, best of rounds. Exits 1 on a miss. Needs a display of at least
 // 1920 x 1080 (xvfb-run -s "-screen 0 1920x1080x24" display_present_bench).
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <vector>
 
-#include "platform/base/program_folder.h"
+#include "bench/shell/full_window.h"
 #include "platform/display/display.h"
 #include "platform/forms/forms.h"
 #include "platform/net/endpoints.h"
@@ -40,14 +37,6 @@ double Millis(F&& run) {
   return took.count() / kIterations;
 }
 
-// The skin the build draws, in a program folder of the benchmark's own.
-void CopySkin(const std::filesystem::path& folder) {
-  const std::filesystem::path built(ZEPH_SKIN_FOLDER);
-  std::filesystem::create_directories(folder / "zephskin");
-  std::filesystem::copy(built / "skin", folder / "zephskin" / "skin", std::filesystem::copy_options::recursive);
-  std::filesystem::copy_file(built / "icon.ico", folder / "zephskin" / "icon.ico");
-}
-
 }  // namespace
 
 int main() {
@@ -59,25 +48,13 @@ int main() {
     std::fprintf(stderr, "present: the screen is smaller than %dx%d\n", kScreenWidth, kScreenHeight);
     return 2;
   }
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("zeph_present_bench_" + std::to_string(::getpid()));
-  CopySkin(folder);
-  platform::SetProgramFolder(folder.string());
+  const std::filesystem::path folder = bench::UseSkinnedProgramFolder("zeph_present_bench");
   // No portal: the views show their error page, and nothing is started.
   platform::SetServerUrl("http://127.0.0.1:1");
   platform::SetProbeUrl("http://127.0.0.1:1/");
   platform::UseRecordingLauncher();
 
-  Form1& form = forms::Get<Form1>();
-  form.Show();
-  form.Button2_Click(0);  // the player pane with the play-list panel
-  form.WindowState(forms::vbMaximized);
-  for (int g = 0; g < 10; ++g) {
-    form.SFPlayList1->AddNode("第" + std::to_string(g + 1) + "部");
-    for (int i = 0; i < 100; ++i)
-      form.SFPlayList1->AddItem(g, "第" + std::to_string(i + 1) + "集",
-                                "http://127.0.0.1/play.asp?id=" + std::to_string(i));
-  }
+  Form1& form = bench::ShowFullMainWindow();
   const HWND h = form.hWnd();
   if (!platform::display::WaitUntilShown(h, 20000)) {
     std::fprintf(stderr, "present: the window never showed\n");

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/shell/bench_timing.h"
+#include "bench/shell/full_window.h"
 #include "platform/base/clock.h"
-#include "platform/base/program_folder.h"
 #include "platform/base/reset.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi/back_buffer.h"
@@ -29,14 +29,6 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1040;
 constexpr int kRounds = 15;
 constexpr double kTarget = 2.0;
-
-// The skin the build draws, in a program folder of the benchmark's own.
-void CopySkin(const std::filesystem::path& folder) {
-  const std::filesystem::path built(ZEPH_SKIN_FOLDER);
-  std::filesystem::create_directories(folder / "zephskin");
-  std::filesystem::copy(built / "skin", folder / "zephskin" / "skin", std::filesystem::copy_options::recursive);
-  std::filesystem::copy_file(built / "icon.ico", folder / "zephskin" / "icon.ico");
-}
 
 // The largest data cache of the machine, in bytes: the biggest the kernel lists for the
 // first processor, or what the C library says.
@@ -62,20 +54,9 @@ int main() {
   platform::ResetPlatform();
   platform::SetScreenSize(kWidth, 1080);
   platform::SetTaskbar(true, RECT{0, kHeight, kWidth, 1080});
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("zeph_paint_bench_" + std::to_string(::getpid()));
-  CopySkin(folder);
-  platform::SetProgramFolder(folder.string());
+  const std::filesystem::path folder = bench::UseSkinnedProgramFolder("zeph_paint_bench");
 
-  Form1& form = forms::Get<Form1>();
-  form.Show();
-  form.Button2_Click(0);  // the player pane with the play-list panel
-  form.WindowState(forms::vbMaximized);
-  for (int g = 0; g < 10; ++g) {
-    form.SFPlayList1->AddNode("第" + std::to_string(g + 1) + "部");
-    for (int i = 0; i < 100; ++i)
-      form.SFPlayList1->AddItem(g, "第" + std::to_string(i + 1) + "集", "http://127.0.0.1/play.asp?id=" + std::to_string(i));
-  }
+  Form1& form = bench::ShowFullMainWindow();
   platform::DoEvents();
   RECT r{};
   GetClientRect(form.hWnd(), &r);

@@ -20,6 +20,17 @@ inline std::optional<forms::PropertyBag>& NextBag() {
   return bag;
 }
 
+// The base of a host form: borderless, measured in pixels, side x side pixels at the
+// screen's origin.
+class PixelHostForm : public forms::Form {
+ protected:
+  explicit PixelHostForm(int side) : Form("HostForm") {
+    BorderStyle(0);
+    ScaleMode(forms::vbPixels);
+    Move(0, 0, side * 15, side * 15);
+  }
+};
+
 // HostForm is a form holding the control under test; ControlWindow names its window.
 template <class HostForm>
 class HostedControlTest : public ::testing::Test {

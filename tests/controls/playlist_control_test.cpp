@@ -23,14 +23,9 @@ constexpr int kW = kWidth;    // the list area's right edge while the bar is hid
 
 using controltest::NextBag;
 
-class HostForm : public forms::Form {
+class HostForm : public controltest::PixelHostForm {
  public:
-  HostForm() : Form("HostForm") {
-    BorderStyle(0);
-    ScaleMode(forms::vbPixels);
-    Move(0, 0, 400 * 15, 400 * 15);
-    List.Move(10, 10, kWidth, kHeight);
-  }
+  HostForm() : PixelHostForm(400) { List.Move(10, 10, kWidth, kHeight); }
   forms::UserControlHost<SFPlayList> List{this, "SFPlayList1", NextBag()};
 };
 

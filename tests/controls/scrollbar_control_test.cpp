@@ -20,12 +20,9 @@ using ScrollBarRules::Part;
 
 using controltest::NextBag;
 
-class HostForm : public forms::Form {
+class HostForm : public controltest::PixelHostForm {
  public:
-  HostForm() : Form("HostForm") {
-    BorderStyle(0);
-    ScaleMode(forms::vbPixels);
-    Move(0, 0, 300 * 15, 300 * 15);
+  HostForm() : PixelHostForm(300) {
     Bar.Move(100, 10, 17, 200);
     Bar->Change = [this] { ++changes; };
     Bar->Scroll = [this] { scrolls.push_back(Bar->ValueLong()); };

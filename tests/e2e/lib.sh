@@ -33,6 +33,24 @@ wait_for() {
 
 shot() { import -display "$DISPLAY" -window root "$out/$1.png"; }
 
+# drawn X Y WIDTH HEIGHT: holds when the screen's rectangle shows more than one colour and
+# is the same in two captures 0.3 s apart: something has drawn there and is done drawing.
+drawn() {
+  local geometry="$3x$4+$1+$2" before=$out/drawn-before.png after=$out/drawn-after.png
+  import -display "$DISPLAY" -window root -crop "$geometry" +repage "$before" || return 1
+  sleep 0.3
+  import -display "$DISPLAY" -window root -crop "$geometry" +repage "$after" || return 1
+  (($(convert "$after" -format %k info:) > 1)) || return 1
+  [ "$(compare -metric AE "$before" "$after" null: 2>&1 || true)" = 0 ]
+}
+
+# window_drawn WINDOW: drawn over the whole of the window.
+window_drawn() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")" || return 1
+  drawn "$X" "$Y" "$WIDTH" "$HEIGHT"
+}
+
 # e2e_start: a fresh output folder with copies of the program folder and the portal (a run
 # changes nothing in the build), a virtual X server on a free display, the window manager
 # when one is asked for (managing the screen before anything else starts), and the demo
@@ -104,15 +122,36 @@ requested() { grep -qF "GET $1 " "$out/portal.log"; }
 # more then.
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null || xdotool search --onlyvisible --name "$1"; }
 
-# start_main: starts zephplayer from the copied program folder (its output in
-# zephplayer.log) and waits for its main window; sets program (its process) and window (the
+# start_main [ENV ARGUMENTS...]: starts zephplayer from the copied program folder (its
+# output in zephplayer.log), in an environment changed by env's arguments (NAME=VALUE, -u
+# NAME) if any, and waits for its main window; sets program (its process) and window (the
 # main window), which the caller declares local.
 start_main() {
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
+  (cd "$out/program" && exec env "$@" ./zephplayer) >"$out/zephplayer.log" 2>&1 &
   program=$!
   pids+=($program)
   wait_for 30 "main window" visible_window "影视盒子"
   window=$(visible_window "影视盒子" | head -n1)
+}
+
+# wait_catalogue: waits for the catalogue's request, then until the page has drawn its
+# heading and its play links at the top left of the main window's list pane.
+wait_catalogue() {
+  wait_for 20 "catalogue request" requested /kolt/
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  wait_for 20 "the catalogue drawn" drawn $((X + 2)) $((Y + 44)) 300 140
+}
+
+# playing SHOT: takes the screenshot SHOT and holds when it shows the player page in the
+# main window (at its design size) with the countdown's strip gone: white where the strip
+# was, the page's dark text at its top left.
+playing() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  shot "$1"
+  (($(count_pixels "$1" $((X + 60)) $((Y + 42 + 545 - 10)) 1 1 'r == 255 && g == 255 && b == 255') == 1)) &&
+    (($(count_pixels "$1" $((X + 2)) $((Y + 44)) 80 30 'r < 100 && g < 100 && b < 100') > 20))
 }
 
 # start_tray: a standalone tray at the screen's top right, in a panel that reserves its

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "shell/tui.h"
 #include "shell/yijian.h"
 #include "shell/托盘气泡_主程序.h"
+#include "tests/support/piped_child.h"
 #include "tests/support/platform_fixture.h"
 
 namespace {
@@ -331,31 +333,20 @@ TEST_F(ExitTest, WhenTheSessionEndsTheExitsSaveRunsBeforeTheProgramEnds) {
     SetUp();
     Start("");
     const std::filesystem::path list = ProgramPath("zephskin/zephplaylist.xml");
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const int out = fds[1];
+    const testsupport::PipedChild child = testsupport::StartPipedChild([signal, list](int out) {
       platform::SetSessionEndHandler([out, list] {
         Form2::SaveAtSessionEnd();
         // After the save: the list on disk, the icon gone.
         const char state[2] = {std::filesystem::exists(list) ? 'S' : '-', 托盘气泡::TrayIconPresent() ? 'I' : '-'};
-        [[maybe_unused]] const ssize_t n = write(out, state, 2);
+        testsupport::Tell(out, std::string_view(state, 2));
       });
       if (signal == 0) platform::EndSession(0);
       platform::CatchSessionEndSignals();
       raise(signal);
       platform::DoEvents();
-      _exit(0);  // not reached when the signal ends the program
-    }
-    close(fds[1]);
-    char state[3] = {};
-    EXPECT_EQ(read(fds[0], state, 2), 2);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_STREQ(state, "S-");
+    });
+    EXPECT_EQ(testsupport::ReadAll(child), "S-");
+    const int status = testsupport::Reap(child);
     if (signal == 0) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     } else {

@@ -10,6 +10,7 @@
 #include "platform/net/net.h"
 #include "platform/windows/windows.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/transfer_fixture.h"
 #include "tests/support/watchdog.h"
 #include "updater/SFDownLoadFile.h"
 
@@ -17,20 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Body(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7) % 26);
-  return s;
-}
+using testsupport::Pattern;
 
-class DownloaderTest : public testsupport::PlatformFixture {
+class DownloaderTest : public testsupport::TransferFixture {
  protected:
   void SetUp() override {
-    PlatformFixture::SetUp();
-    // Blocks fill whole however busy the machine; the tests of stalls set it.
-    platform::TransferLimits limits;
-    limits.readIntervalMs = 10000;
-    platform::SetTransferLimits(limits);
+    TransferFixture::SetUp();
     d.QueryFileInfo = [this](std::int32_t n) { events.push_back("QueryFileInfo " + std::to_string(n)); };
     d.Loading = [this](std::int32_t n) { events.push_back("Loading " + std::to_string(n)); };
     d.Complete = [this] { events.push_back("Complete"); };
@@ -52,7 +45,7 @@ class DownloaderTest : public testsupport::PlatformFixture {
 };
 
 TEST_F(DownloaderTest, BodyArrivesInFullBlocksWithEvents) {
-  const std::string body = Body(20000);
+  const std::string body = Pattern(20000);
   Server().WriteFile("pack.exe", body);
   EXPECT_TRUE(Fetch("/pack.exe"));
   EXPECT_EQ(events, (std::vector<std::string>{"QueryFileInfo 20000", "Loading 8192", "Loading 16384",
@@ -64,7 +57,7 @@ TEST_F(DownloaderTest, BodyArrivesInFullBlocksWithEvents) {
 }
 
 TEST_F(DownloaderTest, ExistingFileIsReplaced) {
-  WriteProgramFile("out.bin", Body(50000));
+  WriteProgramFile("out.bin", Pattern(50000));
   Server().WriteFile("small.txt", "[BaseInfo]\r\nVersion=2.0\r\n");
   EXPECT_TRUE(Fetch("/small.txt", false));
   EXPECT_EQ(ReadProgramFile("out.bin"), "[BaseInfo]\r\nVersion=2.0\r\n");
@@ -79,7 +72,7 @@ TEST_F(DownloaderTest, FailuresLeaveTheTargetAsItWas) {
     std::vector<std::string> events;
     int status;
   };
-  const std::string body = Body(20000);
+  const std::string body = Pattern(20000);
   const std::vector<Case> cases = {
       {"404", [](auto& s) { s.ServeStatus("/x", 404, "not here"); }, {"Complete"}, 404},
       // An error page with a body is no file either, whatever its status.
@@ -134,7 +127,7 @@ TEST_F(DownloaderTest, UnreachableServerAndMissingFolder) {
 }
 
 TEST_F(DownloaderTest, NestedCallIsRefusedAndCancelStops) {
-  Server().WriteFile("pack.exe", Body(30000));
+  Server().WriteFile("pack.exe", Pattern(30000));
   bool nested = true;
   d.Loading = [&](std::int32_t n) {
     events.push_back("Loading " + std::to_string(n));
@@ -159,7 +152,7 @@ LRESULT CountingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(DownloaderTest, MessagesAreDispatchedBetweenBlocks) {
-  Server().WriteFile("pack.exe", Body(20000));
+  Server().WriteFile("pack.exe", Pattern(20000));
   HWND w = CreateWindowExA(0, "Probe", "", 0, 0, 0, 10, 10, nullptr, &CountingProc);
   int dispatched = 0;
   std::vector<int> seen;
@@ -174,7 +167,7 @@ TEST_F(DownloaderTest, MessagesAreDispatchedBetweenBlocks) {
 }
 
 TEST_F(DownloaderTest, FailedWriteReturnsFalse) {
-  Server().WriteFile("pack.exe", Body(40000));
+  Server().WriteFile("pack.exe", Pattern(40000));
   WriteProgramFile("out.bin", "previous");
   // The file-size limit makes the write fail part way (EFBIG) instead of ending the process.
   struct sigaction ignore {}, old {};
@@ -214,7 +207,7 @@ TEST_F(DownloaderTest, AServerThatStallsDoesNotStopTheMessageLoop) {
   platform::TransferLimits limits;
   limits.readIntervalMs = 10;
   platform::SetTransferLimits(limits);
-  Server().ServeGated("/pack.exe", Body(100), Body(20000).substr(100));
+  Server().ServeGated("/pack.exe", Pattern(100), Pattern(20000).substr(100));
   testsupport::Watchdog watchdog(std::chrono::seconds(10), [this] { Server().ReleaseGates(); });
   HWND w = CreateWindowExA(0, "Probe", "", 0, 0, 0, 10, 10, nullptr, &RepostingProc);
   repostTarget = &d;
@@ -245,13 +238,13 @@ TEST_F(DownloaderTest, AServerThatTricklesEndsTheDownload) {
 }
 
 TEST_F(DownloaderTest, ABodyLongerThanTheCallerTakesIsRefused) {
-  Server().WriteFile("update.txt", Body(5000));
+  Server().WriteFile("update.txt", Pattern(5000));
   WriteProgramFile("out.bin", "previous");
   EXPECT_FALSE(d.DownLoadFile(Server().Url() + "/update.txt", ProgramPath("out.bin").string(), true, true, 4999));
   EXPECT_EQ(events, std::vector<std::string>{"Complete"});
   EXPECT_EQ(ReadProgramFile("out.bin"), "previous");
   EXPECT_TRUE(d.DownLoadFile(Server().Url() + "/update.txt", ProgramPath("out.bin").string(), true, false, 5000));
-  EXPECT_EQ(ReadProgramFile("out.bin"), Body(5000));
+  EXPECT_EQ(ReadProgramFile("out.bin"), Pattern(5000));
 }
 
 }  // namespace

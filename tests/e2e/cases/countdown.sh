@@ -4,9 +4,8 @@
 run_case() {
   local program window
   start_main
-  wait_for 20 "catalogue request" requested /kolt/
   wait_for 20 "advertisement request" requested /kolt/js/ads/qvodad.html
-  sleep 3  # the pages render after they arrived
+  wait_catalogue
   shot 01-catalogue
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -18,10 +17,10 @@ run_case() {
   xdotool mousemove --sync $((wx + 72)) $((wy + 116)) click 1
   wait_for 20 "player page request" requested /kolt/demo/movie1.html
   wait_for 5 "countdown" grep -qF "Form1: plays" "$out/zephplayer.log"
-  sleep 1.5  # past the first second's tick, well before the fifth
-  shot 02-countdown
   # The strip: the overlay's foot, 20 px above the bottom bar, left of the splitter.
   local stripTop=$((wy + 42 + 545 - 20))
+  # Well before the fifth second, the strip with its counter.
+  wait_for 4 "the countdown's strip and counter" countdown_shown 02-countdown "$wx" "$stripTop"
   [ "$(pixel 02-countdown $((wx + 60)) $((stripTop + 10)))" = "64 64 64" ] ||
     fail "no countdown strip at the overlay's foot"
   # The caption, centred in the strip (grey text on the strip's grey), and the counter,
@@ -40,12 +39,19 @@ run_case() {
     fail "white over the splitter or the panel during the countdown"
 
   # After the fifth second the overlay goes and the player page shows, its text at the top.
-  sleep 6
-  shot 03-playing
+  wait_for 15 "the player page after the countdown" playing 03-playing
   [ "$(pixel 03-playing $((wx + 60)) $((stripTop + 10)))" = "255 255 255" ] ||
     fail "the countdown strip stayed after the countdown"
   local text
   text=$(count_pixels 03-playing $((wx + 2)) $((wy + 44)) 80 30 'r < 100 && g < 100 && b < 100')
   ((text > 20)) || fail "no player page after the countdown ($text dark pixels)"
   [ "$(pixel 03-playing $((wx + 760)) $((wy + 400)))" = "$panel" ] || fail "the panel is covered after the countdown"
+}
+
+# countdown_shown SHOT LEFT STRIPTOP: takes the screenshot SHOT and holds when it shows the
+# countdown's strip with the yellow counter in it.
+countdown_shown() {
+  shot "$1"
+  [ "$(pixel "$1" $(($2 + 60)) $(($3 + 10)))" = "64 64 64" ] &&
+    (($(count_pixels "$1" $(($2 + 388)) $(($3 + 2)) 40 17 'r > 150 && g > 150 && b < 100') > 10))
 }

@@ -24,7 +24,7 @@ run_case() {
     return 1
   }
   wait_for 20 "exit window at the page's size" find_page
-  sleep 2  # the page draws at its new size
+  wait_for 20 "the page drawn at its new size" window_drawn "$page"
   shot 01-exit-page
   eval "$(xdotool getwindowgeometry --shell "$page")"
   # The page's background from the window's first row down: no band of another colour.

@@ -36,11 +36,9 @@ EOF
   # The engine's caches and state go outside the home, so that only a saved file could
   # change it.
   mkdir -p "$out/xdg"
-  (cd "$out/program" && exec env -u XDG_CONFIG_HOME HOME="$home" XDG_CACHE_HOME="$out/xdg/cache" \
-    XDG_DATA_HOME="$out/xdg/data" XDG_STATE_HOME="$out/xdg/state" GSETTINGS_BACKEND=memory ./zephplayer) \
-    >"$out/zephplayer.log" 2>&1 &
-  pids+=($!)
-  wait_for 30 "main window" visible_window "影视盒子"
+  local program window
+  start_main -u XDG_CONFIG_HOME HOME="$home" XDG_CACHE_HOME="$out/xdg/cache" XDG_DATA_HOME="$out/xdg/data" \
+    XDG_STATE_HOME="$out/xdg/state" GSETTINGS_BACKEND=memory
   wait_for 30 "the attachment in the catalogue" requested /attach/notes.txt
   wait_for 30 "the script's attachment" requested /attach/.bash_login
   for i in $(seq 1 41); do wait_for 30 "frame $i" requested "/attach/fill$i.dat"; done

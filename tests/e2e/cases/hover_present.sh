@@ -4,20 +4,17 @@
 run_case() {
   start_tray
 
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local window X Y WIDTH HEIGHT SCREEN
-  window=$(visible_window "影视盒子" | head -n1)
+  local program window
+  start_main
+  local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # The title bar above the pointer (a tooltip shows below it), less the tabs (a page load
   # may change them) and the window's edges.
   title_crop="$((WIDTH - 300))x16+$((X + 290))+$((Y + 2))"
   # The pointer on the bare title bar: nothing there has a hover frame.
   xdotool mousemove --sync $((X + WIDTH - 150)) $((Y + 30))
-  sleep 1
-  wait_for 20 "a steady title bar" title_steady 01-rest
+  wait_for 20 "a steady title bar" drawn $((X + 290)) $((Y + 2)) $((WIDTH - 300)) 16
+  shot 01-rest
   cp "$out/01-rest.png" "$out/rest.png"
 
   # Over the close button, [SW - 32, SW) of the caption.
@@ -38,14 +35,6 @@ title_changes() {
   title_of "$1" "$out/a.png"
   title_of "$2" "$out/b.png"
   compare -metric AE "$out/a.png" "$out/b.png" null: 2>&1 || true
-}
-
-# Two screenshots in a row with the same title bar: the window has drawn itself.
-title_steady() {
-  shot "$1"
-  sleep 0.3
-  shot "$1-again"
-  [ "$(title_changes "$out/$1.png" "$out/$1-again.png")" = 0 ]
 }
 
 title_differs() {

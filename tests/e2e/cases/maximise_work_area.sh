@@ -5,8 +5,7 @@ run_case() {
   local iconX iconY iconW iconH
   local program window
   start_main
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 2 # the page renders after it arrived
+  wait_catalogue
   start_tray
   wait_for 20 "tray icon" tray_icon_shown
   find_tray_icon zephplayer
@@ -22,7 +21,7 @@ run_case() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --sync $((X + WIDTH - 47)) $((Y + 20)) click 1
   wait_for 10 "the window maximised" maximised_below "$window" "$panelBottom" "$screenW" "$screenH"
-  sleep 1
+  wait_for 20 "the window drawn at its new size" window_drawn "$window"
   shot 01-maximised
   [ "$(probe $((iconX + iconW / 2)) $((iconY + iconH / 2)))" = "$icon" ] || fail "the tray icon is covered"
 

@@ -19,14 +19,29 @@ page_window() {
   return 1
 }
 
-# click_orange_link PNG WINDOW: clicks the first orange (#ff9600) text of the window, as
-# the screenshot shows it: where the page's link is, wherever the page sits in the window.
-click_orange_link() {
+# orange_at PNG WINDOW: prints where, in the window, the screenshot shows its first orange
+# (#ff9600) text: the page's link, wherever the page sits in the window.
+orange_at() {
   eval "$(xdotool getwindowgeometry --shell "$2")"
+  convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- |
+    awk -F'[ ,:]+' '!found && /#(F[C-F]|FF)(9[0-9A-F])(0[0-9A-F])/ { print $1, $2; found = 1 }'
+}
+
+# link_shown SHOT WINDOW: takes the screenshot SHOT and holds when the window's page is drawn
+# and shows its link.
+link_shown() {
+  window_drawn "$2" || return 1
+  shot "$1"
+  [ -n "$(orange_at "$out/$1.png" "$2")" ]
+}
+
+# click_orange_link PNG WINDOW: clicks the first orange text of the window, as the
+# screenshot shows it.
+click_orange_link() {
   local at
-  at=$(convert "$1" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage txt:- |
-    awk -F'[ ,:]+' '!found && /#(F[C-F]|FF)(9[0-9A-F])(0[0-9A-F])/ { print $1, $2; found = 1 }')
+  at=$(orange_at "$1" "$2")
   [ -n "$at" ] || fail "no link on $1"
+  eval "$(xdotool getwindowgeometry --shell "$2")"
   set -- $at
   xdotool mousemove --sync $((X + $1 + 3)) $((Y + $2)) click 1
 }
@@ -40,15 +55,12 @@ run_case() {
   chmod +x "$out/opener/xdg-open"
   start_tray
 
-  (cd "$out/program" && PATH="$out/opener:$PATH" exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
+  local program window
+  start_main PATH="$out/opener:$PATH"
   wait_for 30 "corner pop-up" page_window
   local popup
   popup=$(page_window)
-  sleep 3  # the page renders after it arrived
-  shot 01-corner-popup
+  wait_for 20 "the pop-up's link drawn" link_shown 01-corner-popup "$popup"
   click_orange_link "$out/01-corner-popup.png" "$popup"  # "示例影片一"
   wait_for 10 "the pop-up's link in the browser" opened "http://127.0.0.1:$port/kolt/demo/movie1.html"
   wait_for 10 "the pop-up to close" eval "! page_window"
@@ -62,8 +74,7 @@ run_case() {
   wait_for 20 "exit page" page_window
   local page
   page=$(page_window)
-  sleep 3
-  shot 03-exit-page
+  wait_for 20 "the exit page's link drawn" link_shown 03-exit-page "$page"
   click_orange_link "$out/03-exit-page.png" "$page"  # "访问首页"
   ended "$program" zephplayer "the exit page's link"
   # The opener outlives the program.

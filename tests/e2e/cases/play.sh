@@ -5,8 +5,7 @@ run_case() {
 
   local program window
   start_main
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 3  # the page renders after it arrived
+  wait_catalogue
   shot 01-catalogue
 
   # The first play link of the catalogue, where the page puts it inside the list pane.
@@ -14,8 +13,7 @@ run_case() {
   xdotool mousemove --sync $((X + 72)) $((Y + 116)) click 1
   wait_for 20 "player page request" requested /kolt/demo/movie1.html
   wait_for 5 "play" grep -qF "Form1: plays http://127.0.0.1:$port/kolt/demo/movie1.html" "$out/zephplayer.log"
-  sleep 8  # past the countdown overlay
-  shot 02-playing
+  wait_for 20 "the player page after the countdown" playing 02-playing
 
   # The tray icon: the program's small window inside the tray.
   local iconX iconY iconW iconH
@@ -31,7 +29,7 @@ run_case() {
   # The pointer is still on the icon (a move there with --sync would wait for a motion).
   xdotool click 1
   wait_for 10 "main window back" visible_window "影视盒子"
-  sleep 1
+  wait_for 20 "the main window drawn again" window_drawn "$window"
   shot 04-restored
   # "退出程序" heads the menu.
   tray_menu_choose first 05-tray-menu

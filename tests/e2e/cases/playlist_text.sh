@@ -5,8 +5,7 @@
 run_case() {
   local program window
   start_main
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 3  # the page renders after it arrived
+  wait_catalogue
 
   # The first play link of the catalogue: the player pane opens with the group harvested.
   eval "$(xdotool getwindowgeometry --shell "$window")"

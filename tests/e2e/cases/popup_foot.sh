@@ -1,13 +1,12 @@
 # The corner pop-up sized by its page (300 x 200 px): the page reaches the window's last
 # row; only the strip at the right, where the page sits 40 twips short, shows the window.
 run_case() {
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  pids+=($!)
-  wait_for 30 "main window" visible_window "影视盒子"
+  local program window
+  start_main
   wait_for 20 "pop-up page request" requested "/kolt/zephad/tan/?id=1"
   local found X Y WIDTH HEIGHT
   wait_for 20 "pop-up at the page's size" find_window_sized zephplayer 300 200
-  sleep 2  # the page draws at its new size
+  wait_for 20 "the page drawn at its new size" window_drawn "$found"
   shot 01-popup
   eval "$(xdotool getwindowgeometry --shell "$found")"
   local foot strip

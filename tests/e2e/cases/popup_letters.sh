@@ -4,14 +4,13 @@
 run_case() {
   sed -i 's#<!--<width>[^<]*</width>-->#<!--<width>abc</width>-->#; s#<!--<height>[^<]*</height>-->#<!--<height>xyz</height>-->#' \
     "$out/portal/kolt/zephad/tan/index.html"
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  pids+=($!)
-  wait_for 30 "main window" visible_window "影视盒子"
+  local program window
+  start_main
   wait_for 20 "pop-up page request" requested "/kolt/zephad/tan/?id=1"
   wait_for 20 "pop-up sized by its page" grep -qF "tan: " "$out/zephplayer.log"
   local found X Y WIDTH HEIGHT
   wait_for 20 "pop-up at its load size" find_window_sized zephplayer 300 233
-  sleep 1
+  wait_for 20 "the pop-up's page drawn" window_drawn "$found"
   shot 01-popup
   eval "$(xdotool getwindowgeometry --shell "$found")"
   local screenW screenH

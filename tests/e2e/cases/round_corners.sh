@@ -3,12 +3,9 @@
 run_case() {
   start_tray
 
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local main
-  main=$(visible_window "影视盒子" | head -n1)
+  local program window
+  start_main
+  local main=$window
   wait_for 20 "main window's corners" corners_cut "$main" 01-main
   echo "main window: $corner_report"
 

@@ -4,14 +4,9 @@
 # Starts the main program and plays the catalogue's first link, which harvests its group
 # into the play list; sets program to its process.
 start_and_harvest() {
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
   local window
-  window=$(visible_window "影视盒子" | head -n1)
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 3  # the page renders after it arrived
+  start_main
+  wait_catalogue
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --sync $((X + 72)) $((Y + 116)) click 1
   wait_for 20 "play" grep -qF "Form1: plays http://127.0.0.1:$port/kolt/demo/movie1.html" "$out/zephplayer.log"

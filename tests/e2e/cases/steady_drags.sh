@@ -3,13 +3,9 @@
 # each ends where the pointer put it, and the close button still answers afterwards.
 run_case() {
   start_tray
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  local program=$!
-  pids+=($program)
-  wait_for 30 "main window" visible_window "影视盒子"
-  window=$(visible_window "影视盒子" | head -n1)
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 2 # the page renders after it arrived
+  local program
+  start_main
+  wait_catalogue
   # The corner pop-up would lie over the window's edges: its close link ends it.
   wait_for 20 "corner pop-up" corner_popup
   xdotool mousemove --sync $((popX + 56)) $((popY + 60)) click 1
@@ -22,7 +18,7 @@ run_case() {
   left=$X top=$Y width=$WIDTH height=$HEIGHT
   # The player pane, with the bottom bar and its strip.
   xdotool mousemove --sync $((left + 233)) $((top + 20)) click 1
-  sleep 1
+  wait_for 20 "the player pane drawn" window_drawn "$window"
   shot 01-start
   # The part of the screen a window manager lets windows take (the whole screen without one).
   workL=0 workT=0

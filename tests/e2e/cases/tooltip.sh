@@ -1,13 +1,9 @@
 # Tooltips of the title bar's caption buttons: each shows at its own button, and moving the
 # pointer on to the next button brings the next tooltip to that button.
 run_case() {
-  (cd "$out/program" && exec ./zephplayer) >"$out/zephplayer.log" 2>&1 &
-  pids+=($!)
-  wait_for 30 "main window" visible_window "影视盒子"
-  local window
-  window=$(visible_window "影视盒子" | head -n1)
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 2
+  local program window
+  start_main
+  wait_catalogue
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local wx=$X wy=$Y sw=$WIDTH
@@ -20,7 +16,7 @@ run_case() {
     [ -n "$tip" ]
   }
   wait_for 10 "tooltip of the minimise button" find_tip
-  sleep 0.5
+  wait_for 10 "the minimise button's tooltip drawn" window_drawn "$tip"
   shot 01-minimise-tip
   eval "$(xdotool getwindowgeometry --shell "$tip")"
   local first=$((X + WIDTH / 2))
@@ -44,6 +40,6 @@ run_case() {
     return 1
   }
   wait_for 10 "tooltip at the maximise button" tip_moved
-  sleep 0.5
+  wait_for 10 "the maximise button's tooltip drawn" window_drawn "$moved"
   shot 02-maximise-tip
 }

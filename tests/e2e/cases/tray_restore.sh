@@ -5,8 +5,7 @@ run_case() {
   start_tray
   local program window
   start_main
-  wait_for 20 "catalogue request" requested /kolt/
-  sleep 2 # the page renders after it arrived
+  wait_catalogue
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local left=$X top=$Y width=$WIDTH height=$HEIGHT
   titleColour=$(pixel $((left + width - 200)) $((top + 20)))

@@ -10,7 +10,7 @@ run_case() {
   wait_for 30 "update offer" visible_window "更新提示"
   local dialog
   dialog=$(visible_window "更新提示" | head -n1)
-  sleep 1
+  wait_for 20 "the offer drawn" window_drawn "$dialog"
   shot 01-offer
   # "N" answers No, as the platform's message box takes its buttons' access keys.
   xdotool windowfocus --sync "$dialog"

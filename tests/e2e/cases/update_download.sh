@@ -63,7 +63,7 @@ run_case() {
   done
   local dialog
   dialog=$(visible_window "更新提示" | head -n1)
-  sleep 1
+  wait_for 20 "the offer drawn" window_drawn "$dialog"
   shot 01-offer
   xdotool windowfocus --sync "$dialog"
   xdotool key y

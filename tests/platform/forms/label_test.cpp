@@ -33,6 +33,16 @@ class LabelForm : public forms::Form {
     Label1.ForeColor(RGB(0, 0, 0));
   }
   forms::Label Label1{this, "Label1"};
+
+  // The label at its place, lines high (each of lineHeight pixels), with the caption and
+  // alignment; returns its height.
+  int Place(const std::string& caption, int lines, int lineHeight, int alignment) {
+    const int height = lines * lineHeight;
+    Label1.Move(kLabelAt.left, kLabelAt.top, kLabelAt.right - kLabelAt.left, height);
+    Label1.Alignment(alignment);
+    Label1.Caption(caption);
+    return height;
+  }
 };
 
 HFONT LabelFont() { return CreateFontA(-16, 0, 0, 0, 400, 0, 0, 0, 134, 0, 0, 0, 0, kFace); }
@@ -103,10 +113,7 @@ TEST_F(LabelTest, ATallLabelWrapsItsCaptionWithinItsWidthAndAOneLineLabelClips) 
   f.Show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption + std::string(" in lines: ") + std::to_string(c.lines));
-    const int height = c.lines * one;
-    f.Label1.Move(kLabelAt.left, kLabelAt.top, kLabelAt.right - kLabelAt.left, height);
-    f.Label1.Alignment(c.alignment);
-    f.Label1.Caption(c.caption);
+    const int height = f.Place(c.caption, c.lines, one, c.alignment);
     f.Refresh();
     const auto got = platform::WindowSurface(f.hWnd());
     const UINT align = c.alignment == 1 ? DT_RIGHT : c.alignment == 2 ? DT_CENTER : DT_LEFT;
@@ -141,10 +148,7 @@ TEST_F(LabelTest, ACaptionIsOneDrawTextCall) {
   f.Show();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption + std::string(" in lines: ") + std::to_string(c.lines));
-    const int height = c.lines * one;
-    f.Label1.Move(kLabelAt.left, kLabelAt.top, kLabelAt.right - kLabelAt.left, height);
-    f.Label1.Alignment(c.alignment);
-    f.Label1.Caption(c.caption);
+    const int height = f.Place(c.caption, c.lines, one, c.alignment);
     platform::ClearDrawLog();
     platform::EnableDrawLog(true);
     f.Refresh();

@@ -18,26 +18,15 @@
 #include "platform/net/endpoints.h"
 #include "platform/net/net.h"
 #include "tests/support/platform_fixture.h"
+#include "tests/support/transfer_fixture.h"
 #include "tests/support/watchdog.h"
 
 namespace {
 
-std::string Pattern(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7) % 26);
-  return s;
-}
+using testsupport::Pattern;
 
-class NetTest : public testsupport::PlatformFixture {
+class NetTest : public testsupport::TransferFixture {
  protected:
-  void SetUp() override {
-    PlatformFixture::SetUp();
-    // Blocks fill whole however busy the machine; the tests of the read interval set it.
-    platform::TransferLimits limits;
-    limits.readIntervalMs = 10000;
-    platform::SetTransferLimits(limits);
-  }
-
   std::string Url(const std::string& path) { return Server().Url() + path; }
 
   // Reads the whole body in 8192-byte blocks as the downloader does; block sizes are kept.

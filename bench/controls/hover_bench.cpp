@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 25, kMoves = 200;
+constexpr int kRounds = 60, kMoves = 200;
 constexpr double kTarget = 1.1;
 
 void Fill(SFPlayList& list, int groups) {

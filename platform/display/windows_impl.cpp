@@ -62,14 +62,23 @@ struct WebWidget {
 struct State {
   std::map<HWND, std::unique_ptr<Mirror>> mirrors;
   std::map<HWND, WebWidget> webs;
-  std::uint64_t presented = ~std::uint64_t{0};
+  std::uint64_t presented = ~std::uint64_t{0};  // the windows' present generation on screen
+  // The layout generation the mirrors and web views were placed for; ~0 places them again.
+  std::uint64_t placed = ~std::uint64_t{0};
   bool websPending = false;  // a web view waits for its window to be cut
+  // A minimised window is mirrored as the window manager that runs allows (iconified, or
+  // unmapped without one): a manager coming or going places the windows again.
+  bool minimizedMirrored = false, managerIconified = false;
 };
 
 State& S() {
   static State* s = new State;
   return *s;
 }
+
+// The server or the window manager changed a mirror (its place, its state): the next sync
+// places the windows again, as it would after any change of theirs.
+void PlaceAgain() { S().placed = ~std::uint64_t{0}; }
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -136,6 +145,7 @@ gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, g
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   auto* m = static_cast<Mirror*>(data);
   if (!m->shown || (e->new_window_state & GDK_WINDOW_STATE_WITHDRAWN)) return FALSE;
+  PlaceAgain();
   const HWND h = m->hWnd;
   if (e->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
     const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -167,6 +177,7 @@ constexpr guint kReportsRestMs = 200;
 
 void Follow(Mirror& m, const RECT& r) {
   m.rect = r;
+  PlaceAgain();
   FollowScreenPlacement(m.hWnd, r);
 }
 
@@ -528,19 +539,16 @@ GdkPixbuf* PixbufOf(const Surface& image, const std::vector<std::uint8_t>& alpha
   return pix;
 }
 
-void SyncWindows() {
+namespace {
+
+// Mirrors every top-level window as it is now: made, titled, placed, shaped, shown, hidden,
+// iconified, and dropped once it is gone.
+void PlaceWindows() {
   State& s = S();
-  const std::uint64_t generation = PresentGeneration();
-  if (generation == s.presented) {
-    if (s.websPending) {
-      s.websPending = false;
-      PlaceWebs();
-    }
-    return;
-  }
-  s.presented = generation;
   const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
   const std::vector<HWND> tops = TopLevelWindows();
+  s.minimizedMirrored = false;
+  s.managerIconified = false;
   // Mirrors of windows that are gone.
   for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
     if (!IsWindow(it->first) || it->first == taskbar) {
@@ -556,8 +564,12 @@ void SyncWindows() {
     auto it = s.mirrors.find(h);
     if (!info.visible && it == s.mirrors.end()) continue;
     Mirror& m = it != s.mirrors.end() ? *it->second : Create(h);
+    if (info.visible && info.minimized && !s.minimizedMirrored) {
+      s.minimizedMirrored = true;
+      s.managerIconified = ManagerIconifies();
+    }
     // Without a window manager nothing answers an iconify: a minimised window is unmapped.
-    if (!info.visible || (info.minimized && !ManagerIconifies())) {
+    if (!info.visible || (info.minimized && !s.managerIconified)) {
       if (m.shown) gtk_widget_hide(m.window);
       m.shown = false;
       continue;
@@ -590,7 +602,26 @@ void SyncWindows() {
       m.whole = true;
     }
   }
-  PlaceWebs();
+}
+
+}  // namespace
+
+void SyncWindows() {
+  State& s = S();
+  // Placing asks after every window and web view: only a change to where windows are, how
+  // they stack or whether they show calls for it, not new pixels alone (a hover's redraw).
+  const std::uint64_t layout = LayoutGeneration();
+  if (s.minimizedMirrored && ManagerIconifies() != s.managerIconified) PlaceAgain();
+  if (layout != s.placed) {
+    s.placed = layout;
+    PlaceWindows();
+    PlaceWebs();
+  } else if (s.websPending) {
+    PlaceWebs();
+  }
+  const std::uint64_t generation = PresentGeneration();
+  if (generation == s.presented) return;
+  s.presented = generation;
   for (auto& [h, mirror] : s.mirrors) {
     Mirror& m = *mirror;
     if (!m.shown || m.iconified) continue;
@@ -634,6 +665,7 @@ void AddWebWidget(HWND window, GtkWidget* widget) {
   web.holder = holder;
   S().webs[window] = std::move(web);
   S().presented = ~std::uint64_t{0};
+  PlaceAgain();
 }
 
 void RemoveWebWidget(HWND window) {
@@ -644,6 +676,7 @@ void RemoveWebWidget(HWND window) {
   gtk_widget_destroy(it->second.holder);
   g_object_unref(it->second.holder);
   S().webs.erase(it);
+  PlaceAgain();  // its place is no longer left out of the window's pixels
 }
 
 namespace {

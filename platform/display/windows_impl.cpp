@@ -393,6 +393,7 @@ void Shape(Mirror& m, HRGN region) {
 // Composes the parts into the frame GTK draws from; false when there is nothing to draw.
 bool Compose(Mirror& m, const std::vector<RECT>& parts) {
   if (!m.frame) return false;
+  if (m.shm) m.shm->WaitReported();  // the frame is the memory the server reads
   cairo_surface_flush(m.frame);
   auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(m.frame));
   const int w = cairo_image_surface_get_width(m.frame), h = cairo_image_surface_get_height(m.frame);
@@ -434,20 +435,22 @@ void SendShared(Mirror& m, const std::vector<RECT>& parts) {
   constexpr long long kBandBytes = 1 << 20;
   ShmFrame& f = *m.shm;
   GdkWindow* window = gtk_widget_get_window(m.window);
+  f.WaitReported();
   f.LeaveOut(m.webs);
   cairo_surface_flush(m.frame);
   std::vector<RECT> band(1);
-  for (const RECT& part : parts) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const RECT& part = parts[i];
     const long long rowBytes = std::max<long long>(4LL * (part.right - part.left), 1);
     const int rows = static_cast<int>(std::max<long long>(1, kBandBytes / rowBytes));
     for (LONG top = part.top; top < part.bottom; top += rows) {
       band[0] = RECT{part.left, top, part.right, std::min<LONG>(part.bottom, top + rows)};
       if (!ComposeWindowParts(m.hWnd, f.Pixels(), f.Width(), f.Height(), f.Stride(), PixelLayout::Xrgb, band)) break;
-      f.Put(window, band[0]);
+      const bool last = i + 1 == parts.size() && band[0].bottom == part.bottom;
+      f.Put(window, band[0], last);
     }
   }
   cairo_surface_mark_dirty(m.frame);
-  f.Wait();
 }
 
 // Web views sit over their windows' rectangles inside the top-level's GTK window (GTK
@@ -717,6 +720,7 @@ bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, st
   if (m->shm && gtk_widget_get_mapped(m->window)) {
     // The plain way to the server: the rows copied into the shared memory, then put.
     ShmFrame& f = *m->shm;
+    f.WaitReported();
     const int w = std::min(width, f.Width()), h = std::min(height, f.Height());
     for (int y = 0; y < h; ++y)
       std::memcpy(f.Pixels() + static_cast<std::size_t>(y) * f.Stride(), pixels + static_cast<std::size_t>(y) * stride,
@@ -738,7 +742,10 @@ bool DrawNow(HWND hWnd) {
   SyncWindows();
   Mirror* m = Shown(hWnd);
   if (!m || !m->frame) return false;
-  if (m->shm && gtk_widget_get_mapped(m->window)) return true;  // the present above reached the server
+  if (m->shm && gtk_widget_get_mapped(m->window)) {
+    m->shm->WaitReported();  // until the server has copied the present above
+    return true;
+  }
   cairo_surface_flush(m->frame);
   // A surface of its own for one paint: cairo keeps no copy of it on the server.
   return UploadNow(hWnd, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m->frame)),

@@ -32,10 +32,15 @@ class ShmFrame {
   // Sends rows [top, bottom) to the window; the server copies a large part while we go on,
   // a small one with what follows it.
   void Put(GdkWindow* window, int top, int bottom);
-  // Sends one rectangle of the window.
-  void Put(GdkWindow* window, const RECT& r);
+  // Sends one rectangle of the window. With `report` (the last put of a present) it goes at
+  // once, and the server tells when it has copied it, which WaitReported waits for.
+  void Put(GdkWindow* window, const RECT& r, bool report = false);
   // Waits until the server has everything sent: the memory may be written again.
   void Wait();
+  // Waits until the server has reported the last put that asked for it: the memory may be
+  // written again. The server copies while the program goes on, so most often the report
+  // is there already and nothing waits.
+  void WaitReported();
 
  private:
   ShmFrame();

@@ -62,14 +62,23 @@ struct WebWidget {
 struct State {
   std::map<HWND, std::unique_ptr<Mirror>> mirrors;
   std::map<HWND, WebWidget> webs;
-  std::uint64_t presented = ~std::uint64_t{0};
+  std::uint64_t presented = ~std::uint64_t{0};  // the windows' present generation on screen
+  // The layout generation the mirrors and web views were placed for; ~0 places them again.
+  std::uint64_t placed = ~std::uint64_t{0};
   bool websPending = false;  // a web view waits for its window to be cut
+  // A minimised window is mirrored as the window manager that runs allows (iconified, or
+  // unmapped without one): a manager coming or going places the windows again.
+  bool minimizedMirrored = false, managerIconified = false;
 };
 
 State& S() {
   static State* s = new State;
   return *s;
 }
+
+// The server or the window manager changed a mirror (its place, its state): the next sync
+// places the windows again, as it would after any change of theirs.
+void PlaceAgain() { S().placed = ~std::uint64_t{0}; }
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -136,6 +145,7 @@ gboolean OnQueryTooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip* tooltip, g
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
   auto* m = static_cast<Mirror*>(data);
   if (!m->shown || (e->new_window_state & GDK_WINDOW_STATE_WITHDRAWN)) return FALSE;
+  PlaceAgain();
   const HWND h = m->hWnd;
   if (e->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
     const bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -167,6 +177,7 @@ constexpr guint kReportsRestMs = 200;
 
 void Follow(Mirror& m, const RECT& r) {
   m.rect = r;
+  PlaceAgain();
   FollowScreenPlacement(m.hWnd, r);
 }
 
@@ -382,6 +393,7 @@ void Shape(Mirror& m, HRGN region) {
 // Composes the parts into the frame GTK draws from; false when there is nothing to draw.
 bool Compose(Mirror& m, const std::vector<RECT>& parts) {
   if (!m.frame) return false;
+  if (m.shm) m.shm->WaitReported();  // the frame is the memory the server reads
   cairo_surface_flush(m.frame);
   auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(m.frame));
   const int w = cairo_image_surface_get_width(m.frame), h = cairo_image_surface_get_height(m.frame);
@@ -423,20 +435,22 @@ void SendShared(Mirror& m, const std::vector<RECT>& parts) {
   constexpr long long kBandBytes = 1 << 20;
   ShmFrame& f = *m.shm;
   GdkWindow* window = gtk_widget_get_window(m.window);
+  f.WaitReported();
   f.LeaveOut(m.webs);
   cairo_surface_flush(m.frame);
   std::vector<RECT> band(1);
-  for (const RECT& part : parts) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const RECT& part = parts[i];
     const long long rowBytes = std::max<long long>(4LL * (part.right - part.left), 1);
     const int rows = static_cast<int>(std::max<long long>(1, kBandBytes / rowBytes));
     for (LONG top = part.top; top < part.bottom; top += rows) {
       band[0] = RECT{part.left, top, part.right, std::min<LONG>(part.bottom, top + rows)};
       if (!ComposeWindowParts(m.hWnd, f.Pixels(), f.Width(), f.Height(), f.Stride(), PixelLayout::Xrgb, band)) break;
-      f.Put(window, band[0]);
+      const bool last = i + 1 == parts.size() && band[0].bottom == part.bottom;
+      f.Put(window, band[0], last);
     }
   }
   cairo_surface_mark_dirty(m.frame);
-  f.Wait();
 }
 
 // Web views sit over their windows' rectangles inside the top-level's GTK window (GTK
@@ -528,19 +542,16 @@ GdkPixbuf* PixbufOf(const Surface& image, const std::vector<std::uint8_t>& alpha
   return pix;
 }
 
-void SyncWindows() {
+namespace {
+
+// Mirrors every top-level window as it is now: made, titled, placed, shaped, shown, hidden,
+// iconified, and dropped once it is gone.
+void PlaceWindows() {
   State& s = S();
-  const std::uint64_t generation = PresentGeneration();
-  if (generation == s.presented) {
-    if (s.websPending) {
-      s.websPending = false;
-      PlaceWebs();
-    }
-    return;
-  }
-  s.presented = generation;
   const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
   const std::vector<HWND> tops = TopLevelWindows();
+  s.minimizedMirrored = false;
+  s.managerIconified = false;
   // Mirrors of windows that are gone.
   for (auto it = s.mirrors.begin(); it != s.mirrors.end();) {
     if (!IsWindow(it->first) || it->first == taskbar) {
@@ -556,8 +567,12 @@ void SyncWindows() {
     auto it = s.mirrors.find(h);
     if (!info.visible && it == s.mirrors.end()) continue;
     Mirror& m = it != s.mirrors.end() ? *it->second : Create(h);
+    if (info.visible && info.minimized && !s.minimizedMirrored) {
+      s.minimizedMirrored = true;
+      s.managerIconified = ManagerIconifies();
+    }
     // Without a window manager nothing answers an iconify: a minimised window is unmapped.
-    if (!info.visible || (info.minimized && !ManagerIconifies())) {
+    if (!info.visible || (info.minimized && !s.managerIconified)) {
       if (m.shown) gtk_widget_hide(m.window);
       m.shown = false;
       continue;
@@ -590,7 +605,26 @@ void SyncWindows() {
       m.whole = true;
     }
   }
-  PlaceWebs();
+}
+
+}  // namespace
+
+void SyncWindows() {
+  State& s = S();
+  // Placing asks after every window and web view: only a change to where windows are, how
+  // they stack or whether they show calls for it, not new pixels alone (a hover's redraw).
+  const std::uint64_t layout = LayoutGeneration();
+  if (s.minimizedMirrored && ManagerIconifies() != s.managerIconified) PlaceAgain();
+  if (layout != s.placed) {
+    s.placed = layout;
+    PlaceWindows();
+    PlaceWebs();
+  } else if (s.websPending) {
+    PlaceWebs();
+  }
+  const std::uint64_t generation = PresentGeneration();
+  if (generation == s.presented) return;
+  s.presented = generation;
   for (auto& [h, mirror] : s.mirrors) {
     Mirror& m = *mirror;
     if (!m.shown || m.iconified) continue;
@@ -634,6 +668,7 @@ void AddWebWidget(HWND window, GtkWidget* widget) {
   web.holder = holder;
   S().webs[window] = std::move(web);
   S().presented = ~std::uint64_t{0};
+  PlaceAgain();
 }
 
 void RemoveWebWidget(HWND window) {
@@ -644,6 +679,7 @@ void RemoveWebWidget(HWND window) {
   gtk_widget_destroy(it->second.holder);
   g_object_unref(it->second.holder);
   S().webs.erase(it);
+  PlaceAgain();  // its place is no longer left out of the window's pixels
 }
 
 namespace {
@@ -684,6 +720,7 @@ bool UploadNow(HWND hWnd, const std::uint32_t* pixels, int width, int height, st
   if (m->shm && gtk_widget_get_mapped(m->window)) {
     // The plain way to the server: the rows copied into the shared memory, then put.
     ShmFrame& f = *m->shm;
+    f.WaitReported();
     const int w = std::min(width, f.Width()), h = std::min(height, f.Height());
     for (int y = 0; y < h; ++y)
       std::memcpy(f.Pixels() + static_cast<std::size_t>(y) * f.Stride(), pixels + static_cast<std::size_t>(y) * stride,
@@ -705,7 +742,10 @@ bool DrawNow(HWND hWnd) {
   SyncWindows();
   Mirror* m = Shown(hWnd);
   if (!m || !m->frame) return false;
-  if (m->shm && gtk_widget_get_mapped(m->window)) return true;  // the present above reached the server
+  if (m->shm && gtk_widget_get_mapped(m->window)) {
+    m->shm->WaitReported();  // until the server has copied the present above
+    return true;
+  }
   cairo_surface_flush(m->frame);
   // A surface of its own for one paint: cairo keeps no copy of it on the server.
   return UploadNow(hWnd, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(m->frame)),

@@ -2,6 +2,7 @@
 // the server reads them, so a present costs one copy on each side and nothing more. Also
 // the other questions only X answers: what the window manager does, and what the panels on
 // the screen reserve.
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -24,6 +25,10 @@ struct ShmFrame::Parts {
   GC gc = nullptr;
   bool attached = false;
   cairo_region_t* leftOut = nullptr;  // what the clip now leaves out; null: nothing
+  // The last put, while the server may still be reading the memory for it, and whether
+  // the server reports its completion.
+  bool busy = false, reported = false;
+  unsigned long lastPut = 0;
 };
 
 namespace {
@@ -31,6 +36,25 @@ namespace {
 // Puts at least this large go to the server at once, so that it copies them while the next
 // part is composed; smaller ones wait for the next flush or Wait, which saves a write each.
 constexpr long long kFlushBytes = 256 * 1024;
+// A report the server never sends (it would be a fault) is waited for this long at most;
+// then a round trip settles it.
+constexpr int kReportWaitMs = 1000;
+
+// Whether the server has handled the request `serial`: anything it sent after (an event, a
+// reply, an error) came back. Serials compare modulo their width.
+bool Handled(Display* display, unsigned long serial) {
+  return static_cast<long>(LastKnownRequestProcessed(display) - serial) >= 0;
+}
+
+// Reads what the server sent, without waiting and leaving every event queued for GDK. A
+// check that matches nothing reads even when events wait in the queue, which
+// XEventsQueued would count without reading.
+Bool NoEvent(Display*, XEvent*, XPointer) { return False; }
+
+void ReadArrived(Display* display) {
+  XEvent none;
+  XCheckIfEvent(display, &none, NoEvent, nullptr);
+}
 
 }  // namespace
 
@@ -126,22 +150,53 @@ void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, Height());
   if (top >= bottom) return;
+  p.busy = true;
+  p.reported = false;
+  p.lastPut = NextRequest(p.display);
   XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, 0, top, 0, top, static_cast<unsigned>(Width()),
                static_cast<unsigned>(bottom - top), False);
   if (4LL * Width() * (bottom - top) >= kFlushBytes) XFlush(p.display);
 }
 
-void ShmFrame::Put(GdkWindow* window, const RECT& r) {
+void ShmFrame::Put(GdkWindow* window, const RECT& r, bool report) {
   Parts& p = *parts_;
   const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
   const int right = std::min<int>(r.right, Width()), bottom = std::min<int>(r.bottom, Height());
   if (left >= right || top >= bottom) return;
+  p.busy = true;
+  p.reported = report;
+  p.lastPut = NextRequest(p.display);
   XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, left, top, left, top,
-               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), False);
-  if (4LL * (right - left) * (bottom - top) >= kFlushBytes) XFlush(p.display);
+               static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), report ? True : False);
+  if (report || 4LL * (right - left) * (bottom - top) >= kFlushBytes) XFlush(p.display);
 }
 
-void ShmFrame::Wait() { XSync(parts_->display, False); }
+void ShmFrame::Wait() {
+  XSync(parts_->display, False);
+  parts_->busy = false;
+}
+
+void ShmFrame::WaitReported() {
+  Parts& p = *parts_;
+  if (!p.busy) return;
+  p.busy = false;
+  if (!p.reported) {
+    XSync(p.display, False);
+    return;
+  }
+  // The report is an event like any other: GDK may have read it already, and drops it.
+  const gint64 end = g_get_monotonic_time() + kReportWaitMs * G_GINT64_CONSTANT(1000);
+  for (;;) {
+    ReadArrived(p.display);
+    if (Handled(p.display, p.lastPut)) return;
+    const gint64 left = (end - g_get_monotonic_time()) / 1000;
+    pollfd connection{ConnectionNumber(p.display), POLLIN, 0};
+    if (left <= 0 || poll(&connection, 1, static_cast<int>(left)) <= 0 || (connection.revents & ~POLLIN)) {
+      XSync(p.display, False);  // and a lost connection is reported as lost
+      return;
+    }
+  }
+}
 
 GdkRectangle StrutWorkArea(const GdkRectangle& screen) {
   GdkDisplay* gd = gdk_display_get_default();

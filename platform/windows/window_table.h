@@ -73,6 +73,9 @@ struct State {
   // Counts every change to what windows show (pixels, placement, visibility, regions), so
   // that a display can tell when to present again.
   std::uint64_t presentGeneration = 0;
+  // Counts the changes among those that are not pixels alone (where windows are, how they
+  // stack, whether and how they show), so that a display places its windows only then.
+  std::uint64_t layoutGeneration = 0;
 
   int screenW = 1366, screenH = 768;
   HWND taskbar = nullptr;
@@ -95,8 +98,13 @@ State& S();
 Window* Find(HWND hWnd);
 std::shared_ptr<Window> Hold(HWND hWnd);
 
-// A change to what windows show: a display presents again.
-inline void Touch() { ++S().presentGeneration; }
+// A change to what windows show: a display presents again. New pixels only, or a change
+// to where and how windows show, which a display also places again.
+inline void TouchPixels() { ++S().presentGeneration; }
+inline void TouchLayout() {
+  ++S().layoutGeneration;
+  TouchPixels();
+}
 
 // Geometry.
 RECT BoundedRect(int x, int y, int width, int height);  // the extent a window may take

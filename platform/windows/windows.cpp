@@ -66,7 +66,7 @@ void RemoveFromTable(HWND h) {
   if (s.foreground == h) s.foreground = nullptr;
   if (s.taskbar == h) s.taskbar = nullptr;
   s.windows.erase(it);  // a dispatch still on the stack keeps the object alive
-  Touch();
+  TouchLayout();
 }
 
 bool IsAncestorOrSelf(HWND candidate, HWND of) {
@@ -114,7 +114,7 @@ void Maximize(HWND hWnd) {
   w->maximized = true;
   w->minimized = false;
   DamageUnder(*w);
-  Touch();
+  TouchLayout();
   PlaceWindow(hWnd, BoundedRect(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y),
               SIZE_MAXIMIZED, true);
 }
@@ -126,7 +126,7 @@ void Minimize(HWND hWnd) {
   w->maximizedBeforeMinimize = w->maximized;
   w->maximized = false;
   w->minimized = true;
-  Touch();
+  TouchLayout();
   if (S().foreground == hWnd) S().foreground = nullptr;
   Dispatch(hWnd, WM_SIZE, SIZE_MINIMIZED, 0);
 }
@@ -143,11 +143,11 @@ void Restore(HWND hWnd, bool toPrevious) {
     }
     w->minimized = false;
     DamageUnder(*w);
-    Touch();
+    TouchLayout();
     PlaceWindow(hWnd, w->restoreRect, SIZE_RESTORED, true);
   } else if (w->maximized) {
     w->maximized = false;
-    Touch();
+    TouchLayout();
     PlaceWindow(hWnd, w->restoreRect, SIZE_RESTORED, true);
   }
 }
@@ -160,7 +160,7 @@ void SetVisible(HWND hWnd, bool visible) {
   else w->style &= ~WS_VISIBLE;
   if (visible) MarkInvalid(*w, nullptr);
   DamageUnder(*w);
-  Touch();
+  TouchLayout();
   Dispatch(hWnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
 }
 
@@ -238,7 +238,7 @@ void PlaceWindow(HWND hWnd, RECT rect, WPARAM sizeType, bool forceSize) {
     MarkInvalid(*w, nullptr);
   }
   if ((sized || moved) && child && w->visible) DamageUnder(*w);  // where it is
-  if (sized || moved) Touch();
+  if (sized || moved) TouchLayout();
   if (moved) Dispatch(hWnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
   if ((sized || forceSize) && Find(hWnd)) Dispatch(hWnd, WM_SIZE, sizeType, MAKELPARAM(width, height));
 }
@@ -277,7 +277,7 @@ HDC MakeWindowDC(Window& w) { return CreateSurfaceDC(w.surface, w.region); }
 
 bool FreeWindowDC(HDC hdc) {
   if (!hdc || DeleteDC(hdc) == FALSE) return false;
-  Touch();  // whatever the DC drew is on the window now
+  TouchPixels();  // whatever the DC drew is on the window now
   return true;
 }
 
@@ -309,7 +309,7 @@ HWND CreateWindowExA(LONG_PTR exStyle, const char* className, const char* title,
   const HWND h = w->handle;
   s.windows[h] = w;
   SiblingList(s, parent).push_back(h);
-  Touch();
+  TouchLayout();
 
   if (Dispatch(h, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(h);
@@ -369,12 +369,12 @@ LONG_PTR SetWindowLongA(HWND hWnd, int index, LONG_PTR value) {
       w->style = value;
       if (w->visible != ((value & WS_VISIBLE) != 0)) DamageUnder(*w);
       w->visible = (value & WS_VISIBLE) != 0;
-      Touch();
+      TouchLayout();
       break;
     case GWL_EXSTYLE:
       previous = w->exStyle;
       w->exStyle = value;
-      Touch();
+      TouchLayout();
       break;
     case GWL_USERDATA:
       previous = w->userData;
@@ -501,7 +501,7 @@ HWND SetParent(HWND child, HWND parent) {
   w->parent = parent;
   SiblingList(s, parent).push_back(child);
   if (w->visible) DamageUnder(*w);
-  Touch();
+  TouchLayout();
   return old;
 }
 
@@ -509,7 +509,7 @@ BOOL SetWindowTextA(HWND hWnd, const char* text) {
   Window* w = Find(hWnd);
   if (!w) return FALSE;
   w->title = text ? text : "";
-  Touch();
+  TouchLayout();
   return TRUE;
 }
 
@@ -525,7 +525,7 @@ BOOL BringWindowToTop(HWND hWnd) {
   list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
   list.push_back(hWnd);
   if (Find(w->parent) && w->visible) DamageUnder(*w);
-  Touch();
+  TouchLayout();
   return TRUE;
 }
 
@@ -560,7 +560,7 @@ int SetWindowRgn(HWND hWnd, HRGN rgn, BOOL redraw) {
     w->region = rgn;
   }
   DamageUnder(*w);
-  Touch();
+  TouchLayout();
   if (redraw) MarkInvalid(*w, nullptr);
   return 1;
 }
@@ -671,6 +671,8 @@ int WindowCount() { return static_cast<int>(S().windows.size()); }
 
 std::uint64_t PresentGeneration() { return S().presentGeneration; }
 
+std::uint64_t LayoutGeneration() { return S().layoutGeneration; }
+
 namespace {
 
 // Moves what drawing changed on w's surface and its descendants' into the top's damage.
@@ -698,7 +700,7 @@ void SetWebViewWindow(HWND hWnd, bool on) {
   if (!w || w->webView == on) return;
   w->webView = on;
   if (w->visible) DamageUnder(*w);
-  Touch();
+  TouchLayout();
 }
 
 void FollowScreenPlacement(HWND hWnd, RECT rect) {

@@ -243,6 +243,11 @@ long long MsUntilDue();
 // Grows with every change to what the windows show (pixels, placement, visibility,
 // regions, titles), so that a display presents only when something changed.
 std::uint64_t PresentGeneration();
+// Grows with those changes that are more than new pixels: windows made or destroyed, moved
+// or sized, shown or hidden, minimised, maximised or restored, stacked or parented anew,
+// their regions, titles, styles and web-view marks; so that a display places its windows
+// and web views again only when one of them changed, not on every redraw.
+std::uint64_t LayoutGeneration();
 // The screen placed a top-level window other than it was asked (a window manager kept it
 // clear of a panel, or moved or sized it with its own controls): the window's rectangle
 // follows, in screen pixels, with the WM_MOVE and WM_SIZE a move sends; a maximised window

@@ -1,7 +1,9 @@
 // What a display backend reads and drives: composition of a window with its children,
-// when work is due, the present counter, and handing the loop over.
+// when work is due, the present and layout counters, and handing the loop over.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -148,6 +150,75 @@ TEST_F(WindowsTest, PresentGenerationGrowsWithWhatShowsOnly) {
   EXPECT_TRUE(changed());
   DestroyWindow(h);
   EXPECT_TRUE(changed());
+}
+
+// A display places its windows and web views again, a walk over all of them, only when the
+// layout generation grew: every change to where and how windows show must grow it, and
+// new pixels alone must not.
+TEST_F(WindowsTest, LayoutGenerationGrowsWithWhereAndHowWindowsShowNotWithPixels) {
+  HWND top = Top(0, 0, 40, 40);
+  HWND other = Top(50, 0, 10, 10);
+  HWND child = Child(top, 0, 0, 10, 10);
+  HWND sibling = Child(top, 5, 5, 10, 10);
+  platform::DoEvents();
+  auto grew = [](std::uint64_t (*generation)()) {
+    return [generation, last = generation()]() mutable {
+      const auto now = generation();
+      const bool more = now > last;
+      last = now;
+      return more;
+    };
+  };
+  auto placed = grew(platform::LayoutGeneration);
+  auto presented = grew(platform::PresentGeneration);
+
+  Paint(child, RGB(1, 2, 3));
+  EXPECT_TRUE(presented());
+  EXPECT_FALSE(placed());
+  InvalidateRect(top, nullptr, TRUE);  // painted through WM_PAINT
+  platform::DoEvents();
+  EXPECT_TRUE(presented());
+  EXPECT_FALSE(placed());
+  SendMessageA(top, WM_USER, 0, 0);
+  MoveWindow(top, 0, 0, 40, 40, TRUE);  // where it is already
+  MoveWindow(child, 0, 0, 10, 10, TRUE);
+  platform::DoEvents();
+  EXPECT_FALSE(placed());
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a move", [&] { MoveWindow(top, 1, 0, 40, 40, FALSE); }},
+      {"a new size", [&] { MoveWindow(top, 1, 0, 41, 40, FALSE); }},
+      {"a child's move", [&] { MoveWindow(child, 2, 0, 10, 10, FALSE); }},
+      {"a child's new size", [&] { MoveWindow(child, 2, 0, 12, 10, FALSE); }},
+      {"a child hidden", [&] { ShowWindow(child, SW_HIDE); }},
+      {"a child shown", [&] { ShowWindow(child, SW_SHOW); }},
+      {"a window hidden", [&] { ShowWindow(other, SW_HIDE); }},
+      {"a window shown", [&] { ShowWindow(other, SW_SHOW); }},
+      {"minimised", [&] { ShowWindow(top, SW_MINIMIZE); }},
+      {"restored", [&] { ShowWindow(top, SW_RESTORE); }},
+      {"maximised", [&] { ShowWindow(top, SW_SHOWMAXIMIZED); }},
+      {"restored from maximised", [&] { ShowWindow(top, SW_SHOWNORMAL); }},
+      {"a region", [&] { SetWindowRgn(top, CreateRectRgn(0, 0, 30, 30), FALSE); }},
+      {"a child's region", [&] { SetWindowRgn(child, CreateRectRgn(0, 0, 5, 5), FALSE); }},
+      {"a title", [&] { SetWindowTextA(top, "title"); }},
+      {"a style", [&] { SetWindowLongA(top, GWL_STYLE, GetWindowLongA(top, GWL_STYLE) | WS_SYSMENU); }},
+      {"an extended style", [&] { SetWindowLongA(other, GWL_EXSTYLE, WS_EX_TOOLWINDOW); }},
+      {"a child raised", [&] { BringWindowToTop(child); }},
+      {"a window raised", [&] { BringWindowToTop(top); }},
+      {"a new parent", [&] { SetParent(sibling, other); }},
+      {"a web view", [&] { platform::SetWebViewWindow(sibling, true); }},
+      {"a new window", [&] { Child(other, 0, 0, 3, 3); }},
+      {"a window destroyed", [&] { DestroyWindow(other); }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    EXPECT_TRUE(placed()) << change.what;
+    EXPECT_TRUE(presented()) << change.what;
+  }
 }
 
 struct FakeHost : platform::DisplayHost {

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/programs/programs.h"
 #include "shell/playlist_file.h"
@@ -49,7 +51,7 @@ class Player {
  public:
   Player(const bench::DemoPortal& portal, int groups, bool display) : folder_("memory-main") {
     if (groups > 0) playlist_file::WritePlayList(folder_.Path("zephskin/zephplaylist.xml"), PlayList(groups));
-    before_ = portal.Requests(kStartPages.front());
+    before_ = portal.Requests(kStartPages);
     pid_ = bench::Spawn({folder_.Path("zephplayer")}, bench::RunEnvironment(portal.Environment(), display),
                         folder_.Path(), true);
   }
@@ -59,14 +61,14 @@ class Player {
 
   // Waits until the start pages were served to this run and the program is running.
   bool Loaded(const bench::DemoPortal& portal) const {
-    return pid_ > 0 && portal.WaitForRequests(kStartPages, before_ + 1, kLoadTimeoutMs) &&
+    return pid_ > 0 && portal.WaitForRequests(kStartPages, before_, kLoadTimeoutMs) &&
            bench::FindInTree(pid_, "zephplayer") != 0;
   }
   pid_t Root() const { return pid_; }
 
  private:
   bench::ProgramFolder folder_;
-  int before_ = 0;
+  std::vector<int> before_;  // each start page's requests before this run
   pid_t pid_ = 0;
 };
 
@@ -158,7 +160,8 @@ int main() {
 
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
-    std::printf("no display: the process trees on a display were not measured\n");
+    std::printf("no display: the process-tree target was not checked (run it on a display)\n");
+    ok = false;
   } else {
     std::size_t treeProcesses = 0, peerProcesses = 0;
     const long tree = PlayerTreePss(portal, treeProcesses);

@@ -306,12 +306,20 @@ class DemoPortal {
     }
     return count;
   }
-  // Polls the log until each target was requested at least times times, at most timeoutMs.
-  bool WaitForRequests(const std::vector<std::string>& targets, int times, int timeoutMs) const {
+  // How often each target was requested so far.
+  std::vector<int> Requests(const std::vector<std::string>& targets) const {
+    std::vector<int> counts;
+    for (const auto& target : targets) counts.push_back(Requests(target));
+    return counts;
+  }
+  // Polls the log until each target was requested more often than `before` says for it (as
+  // Requests counted them earlier), at most timeoutMs.
+  bool WaitForRequests(const std::vector<std::string>& targets, const std::vector<int>& before, int timeoutMs) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      bool all = true;
-      for (const auto& target : targets) all = all && Requests(target) >= times;
+      const std::vector<int> now = Requests(targets);
+      bool all = now.size() == before.size();
+      for (std::size_t i = 0; all && i < now.size(); ++i) all = now[i] > before[i];
       if (all) return true;
       if (std::chrono::steady_clock::now() >= end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -53,14 +53,14 @@ int main() {
     std::filesystem::remove(plainFile);
     ::sync();
     const bench::Run plain =
-        bench::RunProgram({"curl", "-s", "-o", plainFile, server.PackageUrl()}, {}, folder.Path(), false);
+        bench::RunProgram({"curl", "-s", "-o", plainFile, server.PackageUrl()}, {}, folder.Path(), true);
     const bool fetched = plain.ok && HasWholePackage(plainFile);
 
     std::filesystem::remove(durableFile);
     ::sync();
     const auto start = std::chrono::steady_clock::now();
     const bench::Run fetch =
-        bench::RunProgram({"curl", "-s", "-o", durableFile, server.PackageUrl()}, {}, folder.Path(), false);
+        bench::RunProgram({"curl", "-s", "-o", durableFile, server.PackageUrl()}, {}, folder.Path(), true);
     const bool synced = fetch.ok && DataSync(durableFile);
     const double durableSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool kept = synced && HasWholePackage(durableFile);

@@ -201,8 +201,9 @@ bool FileReplacement::Open() {
 bool FileReplacement::Write(const void* data, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
   const char* p = static_cast<const char*>(data);
+  // Pieces that are blocks already (the writers that gather their own) go out as they are.
+  if (size >= kWriteBlockBytes / 4) return Flush() && WriteOut(p, size);
   if (buffered_ + size > kWriteBlockBytes && !Flush()) return false;
-  if (size >= kWriteBlockBytes) return WriteOut(p, size);
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBlockBytes);
   std::memcpy(buffer_.get() + buffered_, p, size);
   buffered_ += size;

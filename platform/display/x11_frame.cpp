@@ -146,16 +146,7 @@ void ShmFrame::LeaveOut(const cairo_region_t* leaveOut) {
 }
 
 void ShmFrame::Put(GdkWindow* window, int top, int bottom) {
-  Parts& p = *parts_;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, Height());
-  if (top >= bottom) return;
-  p.busy = true;
-  p.reported = false;
-  p.lastPut = NextRequest(p.display);
-  XShmPutImage(p.display, GDK_WINDOW_XID(window), p.gc, p.image, 0, top, 0, top, static_cast<unsigned>(Width()),
-               static_cast<unsigned>(bottom - top), False);
-  if (4LL * Width() * (bottom - top) >= kFlushBytes) XFlush(p.display);
+  Put(window, RECT{0, top, Width(), bottom}, false);
 }
 
 void ShmFrame::Put(GdkWindow* window, const RECT& r, bool report) {

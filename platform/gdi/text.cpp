@@ -344,7 +344,7 @@ int DrawText(Dc& dc, const char* text, int count, RECT* rc, UINT format) {
     RECT box{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, to->Width()),
              std::min<LONG>(r.bottom, to->Height())};
     const Clip clip{dc, *to, box};
-    to->Damage(dc.clip ? IntersectOf(box, dc.clip->Bounds()) : box);
+    Damage(dc, *to, box.left, box.top, box.right, box.bottom);
     const int thick = std::max(1, em / 14);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const Line& line = lines[i];

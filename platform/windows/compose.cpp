@@ -55,11 +55,15 @@ __attribute__((target("avx2"))) void SwapRowShuffleWide(std::uint32_t* out, cons
   for (; x < n; ++x) out[x] = Convert(src[x], PixelLayout::Xrgb);
 }
 
+// These run among the constructors, perhaps before the runtime's own CPU probe.
 const bool hasShuffle = [] {
-  __builtin_cpu_init();  // this runs among the constructors, perhaps before the runtime's own
+  __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") != 0;
 }();
-const bool hasWideShuffle = __builtin_cpu_supports("avx2") != 0;
+const bool hasWideShuffle = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 void SwapRow(std::uint32_t* out, const COLORREF* src, int n) {

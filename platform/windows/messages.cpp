@@ -121,6 +121,8 @@ void MarkInvalid(Window& w, const RECT* rc) {
   r.right = std::min(r.right, client.right);
   r.bottom = std::min(r.bottom, client.bottom);
   if (IsRectEmpty(r)) return;
+  // Only what is new is damaged: the bounding box of two far-apart rectangles is not.
+  DamageArea(w, r);
   if (w.invalid) {
     r.left = std::min(r.left, w.invalidRect.left);
     r.top = std::min(r.top, w.invalidRect.top);
@@ -129,7 +131,6 @@ void MarkInvalid(Window& w, const RECT* rc) {
   }
   w.invalid = true;
   w.invalidRect = r;
-  DamageArea(w, r);
 }
 
 }  // namespace platform::win

@@ -55,6 +55,7 @@ int SessionEndWakeFd() { return wakePipe[0]; }
 void HandleSessionEndSignal() {
   const int signal = pendingSignal;
   if (signal == 0) return;
+  pendingSignal = 0;  // a save that runs the loop must not start the end again
   EndSession(signal);
 }
 

@@ -105,16 +105,16 @@ start_openbox() {
   fail "no window manager after $attempt starts"
 }
 
-# ended PID NAME AFTER: waits at most 20 s for the program to end, and fails unless it
-# ended well.
+# ended PID NAME AFTER [STATUS]: waits at most 20 s for the program to end, and fails
+# unless it ended with STATUS (0, ended well, unless named).
 ended() {
-  local pid=$1 name=$2 after=$3 status=0 end=$((SECONDS + 20))
+  local pid=$1 name=$2 after=$3 expected=${4:-0} status=0 end=$((SECONDS + 20))
   while kill -0 "$pid" 2>/dev/null; do
     ((SECONDS < end)) || fail "$name still running after $after"
     sleep 0.2
   done
   wait "$pid" || status=$?
-  ((status == 0)) || fail "$name exited with status $status"
+  ((status == expected)) || fail "$name exited with status $status after $after"
 }
 
 requested() { grep -qF "GET $1 " "$out/portal.log"; }

@@ -14,16 +14,9 @@ run_case() {
   wait_for 20 "exit page request" requested "/kolt/zephad/tui/?id=1"
 
   # The page (400 x 260 px) sizes the window to 400 x 14.5 by 260 x 14 twips.
-  local page=""
-  find_page() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname zephplayer); do
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      if ((WIDTH == 387 && HEIGHT == 243)); then page=$id; return 0; fi
-    done
-    return 1
-  }
-  wait_for 20 "exit window at the page's size" find_page
+  local found="" page
+  wait_for 20 "exit window at the page's size" find_window_sized zephplayer 387 243
+  page=$found
   wait_for 20 "the page drawn at its new size" window_drawn "$page"
   shot 01-exit-page
   eval "$(xdotool getwindowgeometry --shell "$page")"

@@ -13,17 +13,6 @@ start_and_harvest() {
   [ ! -e "$list" ] || fail "the play list was saved before the end"
 }
 
-# ended_with PID STATUS WHY: waits at most 20 s for the program's end with that status.
-ended_with() {
-  local status=0 end=$((SECONDS + 20))
-  while kill -0 "$1" 2>/dev/null; do
-    ((SECONDS < end)) || fail "zephplayer still running after $3"
-    sleep 0.2
-  done
-  wait "$1" || status=$?
-  ((status == $2)) || fail "zephplayer ended with status $status after $3"
-}
-
 saved_harvest() {
   grep -qF "Form2: the session ends" "$out/zephplayer.log" || fail "the end after $1 went another way"
   [ -f "$list" ] || fail "no saved play list after $1"
@@ -39,7 +28,7 @@ run_case() {
   start_and_harvest
   shot 01-harvested
   kill -TERM "$program"
-  ended_with "$program" $((128 + 15)) "SIGTERM"
+  ended "$program" zephplayer "SIGTERM" $((128 + 15))
   saved_harvest SIGTERM
   shot 02-after-sigterm
 
@@ -51,6 +40,6 @@ run_case() {
   for pid in "${pids[@]}"; do [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = Xvfb ] && xvfb=$pid; done
   [ -n "$xvfb" ] || fail "no virtual X server of this run"
   kill "$xvfb"
-  ended_with "$program" 1 "its display went"
+  ended "$program" zephplayer "its display went" 1
   saved_harvest "the display's loss"
 }

@@ -83,10 +83,15 @@ run_case() {
     shot 02-downloading
     first=$(bar_fill "$out/02-downloading.png" $barX $barY $barW)
   done
-  sleep 1.5
-  shot 03-downloading
-  local second
-  second=$(bar_fill "$out/03-downloading.png" $barX $barY $barW)
+  # The next screenshot in which the bar has grown.
+  local second=$first
+  end=$((SECONDS + 10))
+  while ((second <= first)); do
+    ((SECONDS < end)) || fail "the bar did not grow ($first, then $second)"
+    sleep 0.2
+    shot 03-downloading
+    second=$(bar_fill "$out/03-downloading.png" $barX $barY $barW)
+  done
   echo "bar filled: $first then $second of $barW pixels"
   visible_window "^Form1$" >/dev/null || fail "the updater's window went before the second screenshot"
   ((second > first)) || fail "the bar did not grow ($first, then $second)"

@@ -119,7 +119,8 @@ TEST_F(FilesTest, AFailureOfGatheredPiecesShowsByTheCommit) {
     ASSERT_TRUE(file.Open());
     bool written = true;
     for (int i = 0; i < 50; ++i) written = file.Write(std::string(100, 'n')) && written;
-    EXPECT_FALSE(written && file.Commit());
+    EXPECT_TRUE(written) << "small pieces are gathered, not written one by one";
+    EXPECT_FALSE(file.Commit());
   }
   EXPECT_EQ(Read("update.ini"), old);
   EXPECT_EQ(Names(), std::vector<std::string>{"update.ini"});

@@ -236,17 +236,25 @@ TEST_F(WindowsTest, DrawingsFarApartOnOneWindowDoNotDamageWhatLiesBetween) {
        POINT{200, 20}},
       {"two ends of a child", child, {RECT{0, 0, 1, 50}, RECT{299, 0, 300, 50}}, POINT{250, 75}},
   };
-  for (const Case& c : cases) {
-    HDC dc = GetDC(c.on);
-    HBRUSH brush = CreateSolidBrush(RGB(7, 8, 9));
-    for (const RECT& r : c.drawn) FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    ReleaseDC(c.on, dc);
-    const std::vector<RECT> d = Damage(top);
-    const LONG ox = c.on == child ? 100 : 0, oy = c.on == child ? 50 : 0;
-    for (const RECT& r : c.drawn)
-      EXPECT_TRUE(Covers(d, RECT{r.left + ox, r.top + oy, r.right + ox, r.bottom + oy})) << c.what;
-    EXPECT_FALSE(Covers(d, RECT{c.between.x, c.between.y, c.between.x + 1, c.between.y + 1})) << c.what;
+  for (bool invalidated : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (invalidated ? ", invalidated before a paint" : ", drawn");
+      if (invalidated) {
+        for (const RECT& r : c.drawn) InvalidateRect(c.on, &r, FALSE);
+        platform::DoEvents();
+      } else {
+        HDC dc = GetDC(c.on);
+        HBRUSH brush = CreateSolidBrush(RGB(7, 8, 9));
+        for (const RECT& r : c.drawn) FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        ReleaseDC(c.on, dc);
+      }
+      const std::vector<RECT> d = Damage(top);
+      const LONG ox = c.on == child ? 100 : 0, oy = c.on == child ? 50 : 0;
+      for (const RECT& r : c.drawn)
+        EXPECT_TRUE(Covers(d, RECT{r.left + ox, r.top + oy, r.right + ox, r.bottom + oy})) << what;
+      EXPECT_FALSE(Covers(d, RECT{c.between.x, c.between.y, c.between.x + 1, c.between.y + 1})) << what;
+    }
   }
 }
 

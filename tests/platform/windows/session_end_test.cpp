@@ -25,16 +25,21 @@ using testsupport::Reap;
 using testsupport::Tell;
 
 // The child: a window with a timer on the real clock, the save registered, the loop run.
-// It tells the parent "r" once it waits in its loop, then "s" from the save, "w" when the
-// save saw the loop's window still there.
-PipedChild StartLoopingChild(bool catchSignals) {
-  return testsupport::StartPipedChild([catchSignals](int out) {
+// It tells the parent "r" once it waits in its loop, then "s" from the save, "d" when a
+// save that runs the loop itself came back from it, "w" when the save saw the loop's
+// window still there.
+PipedChild StartLoopingChild(bool catchSignals, bool saveRunsTheLoop = false) {
+  return testsupport::StartPipedChild([catchSignals, saveRunsTheLoop](int out) {
     alarm(20);  // a child that is never ended must not outlive the test
     platform::UseRealClock();
     HWND window = CreateWindowExA(0, "Test", "", 0, 0, 0, 10, 10, nullptr, wintest::RecordProc);
     SetTimer(window, 1, 30);
-    platform::SetSessionEndHandler([out, window] {
+    platform::SetSessionEndHandler([out, window, saveRunsTheLoop] {
       Tell(out, "s");
+      if (saveRunsTheLoop) {
+        platform::DoEvents();
+        Tell(out, "d");
+      }
       if (IsWindow(window)) Tell(out, "w");
     });
     if (catchSignals) platform::CatchSessionEndSignals();
@@ -60,6 +65,16 @@ TEST_F(WindowsTest, ACaughtSignalRunsTheSaveFromTheLoopThenEndsTheProgramAsTheSi
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
   }
+}
+
+TEST_F(WindowsTest, ASaveThatRunsTheLoopIsNotCutShortByItsOwnSignal) {
+  const PipedChild child = StartLoopingChild(true, true);
+  AwaitReady(child);
+  ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+  const int status = Reap(child);
+  EXPECT_EQ(ReadAll(child), "sdw");
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 TEST_F(WindowsTest, WithoutTheCatchASignalEndsTheProgramWithNoSave) {

@@ -28,11 +28,18 @@ void Fill(SFPlayList& list, int groups) {
 }
 
 // Seconds per move: the pointer goes back and forth between two group rows, so that
-// every move changes which row is lit.
+// every move changes which row is lit. Each move takes the pointer's road: the screen
+// position, the window under it, the message and the repaint it asks for.
 double MoveCost(SFPlayList& list) {
   const HWND h = list.hwnd();
+  POINT rows[2] = {{40, 20}, {40, 300}};
+  for (POINT& p : rows) ClientToScreen(h, &p);
   const auto start = Clock::now();
-  for (int i = 0; i < kMoves; ++i) SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(40, (i & 1) ? 20 : 300));
+  for (int i = 0; i < kMoves; ++i) {
+    const POINT& at = rows[i & 1];
+    platform::InjectMouseMove(at.x, at.y);
+    platform::DoEvents();
+  }
   return std::chrono::duration<double>(Clock::now() - start).count() / kMoves;
 }
 

@@ -95,16 +95,18 @@ long PeerTreePss(const bench::DemoPortal& portal, std::size_t& processes) {
       (std::filesystem::temp_directory_path() / ("zeph-peer-" + std::to_string(getpid()) + ".out")).string();
   const pid_t peer = bench::Spawn({ZEPH_BENCH_WEBVIEW_PEER, portal.Url() + "/kolt/"}, bench::RunEnvironment({}, true),
                                   std::filesystem::temp_directory_path().string(), true, said);
-  const auto loaded = [&] {
+  // What the peer said of its page: "loaded", "failed", or nothing yet.
+  const auto outcome = [&] {
     std::ifstream in(said);
     std::string line;
-    return std::getline(in, line) && line == "loaded";
+    std::getline(in, line);
+    return line;
   };
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLoadTimeoutMs);
-  while (peer > 0 && !loaded() && std::chrono::steady_clock::now() < end)
+  while (peer > 0 && outcome().empty() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   long pss = -1;
-  if (peer > 0 && loaded()) {
+  if (peer > 0 && outcome() == "loaded") {
     pss = bench::Settled([&] { return bench::TreePssKiB(peer) / 256; }, 3000, 30000) * 256;
     processes = bench::ProcessTree(peer).size();
   }

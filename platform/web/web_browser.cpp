@@ -43,13 +43,16 @@ Registry& State() {
   return *registry;
 }
 
-// Headless nothing is shown; the address is kept for a look, and only the last few, so a
-// page that asks again and again costs nothing that grows.
-void RecordNewWindow(const std::string& address) {
-  auto& kept = State().openedWindows;
-  if (kept.size() == kNewWindowsKept) kept.pop_front();
-  kept.push_back(address);
+// Appends to a log that keeps only its last `limit` entries, so that a long run or a page
+// that asks again and again costs nothing that grows.
+template <class Log>
+void AppendKept(Log& log, std::size_t limit, const std::string& entry) {
+  if (log.size() >= limit) log.erase(log.begin());
+  log.push_back(entry);
 }
+
+// Headless nothing is shown; the address is kept for a look.
+void RecordNewWindow(const std::string& address) { AppendKept(State().openedWindows, kNewWindowsKept, address); }
 
 // A local path becomes a file URL; anything else is an address already.
 std::string Address(const std::string& url) {
@@ -193,16 +196,12 @@ bool WebBrowser::Raise(const std::function<void()>& call, std::uint64_t serial) 
   return *alive && serial_ == serial;
 }
 
-void WebBrowser::LogNavigation(const std::string& address) {
-  if (navigations_.size() >= kWebViewLogLimit) navigations_.erase(navigations_.begin());
-  navigations_.push_back(address);
-}
+void WebBrowser::LogNavigation(const std::string& address) { AppendKept(navigations_, kWebViewLogLimit, address); }
 
 // A new address drops whatever lay ahead of the current one, and the oldest past the limit.
 void WebBrowser::AddToHistory(const std::string& address) {
   history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
-  if (history_.size() >= kWebViewLogLimit) history_.erase(history_.begin());
-  history_.push_back(address);
+  AppendKept(history_, kWebViewLogLimit, address);
   historyIndex_ = static_cast<int>(history_.size()) - 1;
 }
 

@@ -78,7 +78,10 @@ e2e_start() {
   if [ "$wm" = openbox ]; then start_openbox; fi
 
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then fail "port $port of 127.0.0.1 is taken"; fi
-  "$build/demo/demo_server" "$out/portal" "$port" >"$out/portal.log" 2>&1 &
+  # A case may ask the portal for more (E2E_PORTAL_ARGS, set where the case is read).
+  local portalArgs=()
+  read -ra portalArgs <<<"${E2E_PORTAL_ARGS:-}"
+  "$build/demo/demo_server" "$out/portal" "$port" "${portalArgs[@]}" >"$out/portal.log" 2>&1 &
   pids+=($!)
   wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
 }
@@ -226,6 +229,11 @@ tray_menu_choose() {
 pixel() {
   convert "$out/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
     sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# screen_pixel X Y: the screen's colour there now, as RRGGBB.
+screen_pixel() {
+  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
 }
 
 # count_pixels SHOT X Y WIDTH HEIGHT TEST: prints how many pixels of the rectangle pass

@@ -10,7 +10,7 @@ run_case() {
   wait_for 20 "tray icon" tray_icon_shown
   find_tray_icon zephplayer
   local icon
-  icon=$(probe $((iconX + iconW / 2)) $((iconY + iconH / 2)))
+  icon=$(screen_pixel $((iconX + iconW / 2)) $((iconY + iconH / 2)))
   # The panel's strip: its height, the whole width of the screen.
   local panel
   panel=$(xdotool search --onlyvisible --class trayer | head -n1)
@@ -23,7 +23,7 @@ run_case() {
   wait_for 10 "the window maximised" maximised_below "$window" "$panelBottom" "$screenW" "$screenH"
   wait_for 20 "the window drawn at its new size" window_drawn "$window"
   shot 01-maximised
-  [ "$(probe $((iconX + iconW / 2)) $((iconY + iconH / 2)))" = "$icon" ] || fail "the tray icon is covered"
+  [ "$(screen_pixel $((iconX + iconW / 2)) $((iconY + iconH / 2)))" = "$icon" ] || fail "the tray icon is covered"
 
   # The exit heads the tray menu.
   tray_menu_choose first 02-tray-menu
@@ -44,9 +44,4 @@ tray_icon_shown() {
 maximised_below() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   ((X == 0 && Y == $2 && WIDTH == $3 && HEIGHT == $4 - $2))
-}
-
-# probe X Y: the screen's colour there, as RRGGBB.
-probe() {
-  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
 }

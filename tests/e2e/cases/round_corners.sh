@@ -19,9 +19,6 @@ run_case() {
   echo "guest book: $corner_report"
 }
 
-# pixel FILE X Y: the colour of one pixel of a screenshot, as hex.
-pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
-
 # corners_cut WINDOW SHOT: takes a screenshot and holds when, on the window's top row,
 # each corner pixel has the colour of the screen just outside the window and not that of
 # its neighbour inside.
@@ -34,12 +31,12 @@ corners_cut() {
   # A window manager may place the window against an edge: that side has nothing outside.
   ((X >= 1 || right + 1 < screen_width)) || return 1
   local left_out=- left_corner left_in right_in right_corner right_out=-
-  ((X >= 1)) && left_out=$(pixel "$f" $((X - 1)) "$Y")
-  left_corner=$(pixel "$f" "$X" "$Y")
-  left_in=$(pixel "$f" $((X + 1)) "$Y")
-  right_in=$(pixel "$f" $((right - 1)) "$Y")
-  right_corner=$(pixel "$f" "$right" "$Y")
-  ((right + 1 < screen_width)) && right_out=$(pixel "$f" $((right + 1)) "$Y")
+  ((X >= 1)) && left_out=$(pixel "$2" $((X - 1)) "$Y")
+  left_corner=$(pixel "$2" "$X" "$Y")
+  left_in=$(pixel "$2" $((X + 1)) "$Y")
+  right_in=$(pixel "$2" $((right - 1)) "$Y")
+  right_corner=$(pixel "$2" "$right" "$Y")
+  ((right + 1 < screen_width)) && right_out=$(pixel "$2" $((right + 1)) "$Y")
   corner_report="at $X,$Y ${WIDTH}x$HEIGHT: left $left_out|$left_corner|$left_in right $right_in|$right_corner|$right_out"
   echo "$2 $corner_report" >>"$out/corners.log"
   [ "$left_corner" != "$left_in" ] && [ "$right_corner" != "$right_in" ] &&

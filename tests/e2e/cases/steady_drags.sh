@@ -58,7 +58,7 @@ run_case() {
   expect_rect "$toX" "$toY" "$width" "$height" "the move from outside"
   local toW=$((width + 60 < workR - toX ? width + 60 : workR - toX))
   local edge
-  edge=$(pixel $((left + width - 3)) $((top + height / 2)))
+  edge=$(screen_pixel $((left + width - 3)) $((top + height / 2)))
   xdotool windowsize "$window" "$toW" "$height"
   expect_rect "$left" "$top" "$toW" "$height" "the resize from outside"
   # The window takes the new size once the server's reports rest: its right edge is then
@@ -75,12 +75,8 @@ run_case() {
   shot 03-closed
 }
 
-# pixel X Y: the screen's colour there, as RRGGBB.
-pixel() {
-  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
-}
 
-painted() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+painted() { [ "$(screen_pixel "$1" "$2")" = "$3" ]; }
 
 # corner_popup: sets popX and popY to the corner pop-up (300 × 200) while it is shown.
 corner_popup() {

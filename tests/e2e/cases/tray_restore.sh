@@ -8,7 +8,7 @@ run_case() {
   wait_catalogue
   eval "$(xdotool getwindowgeometry --shell "$window")"
   local left=$X top=$Y width=$WIDTH height=$HEIGHT
-  titleColour=$(pixel $((left + width - 200)) $((top + 20)))
+  titleColour=$(screen_pixel $((left + width - 200)) $((top + 20)))
   [ "$titleColour" != 000000 ] || fail "the title band is not painted"
   shot 01-shown
   local iconX iconY iconW iconH
@@ -82,7 +82,7 @@ shown_on_top() {
   if [ "$wm" != none ]; then xprop -id "$window" WM_STATE | grep -q 'Normal' || return 1; fi
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ((X == left && Y == top && WIDTH == width && HEIGHT == height)) || return 1
-  [ "$(pixel $((left + width - 200)) $((top + 20)))" = "$titleColour" ]
+  [ "$(screen_pixel $((left + width - 200)) $((top + 20)))" = "$titleColour" ]
 }
 
 bigger_than() {
@@ -90,10 +90,6 @@ bigger_than() {
   ((WIDTH > $2 && HEIGHT > $3))
 }
 
-# pixel X Y: the screen's colour there, as RRGGBB.
-pixel() {
-  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p'
-}
 
 click_tray_icon() { xdotool mousemove --sync $((iconX + iconW / 2)) $((iconY + iconH / 2)) click 1; }
 

@@ -16,6 +16,9 @@ bar_fill() {
       print n }'
 }
 
+# The portal sends packages at 60 kB/s.
+E2E_PORTAL_ARGS="--rate 60000"
+
 run_case() {
 
   sed -i "s#^Version=.*#Version=2.0\r#" "$out/portal/kolt/app/update.txt"
@@ -26,19 +29,6 @@ run_case() {
   local package=$out/portal/down/zephsetup.exe
   printf '#!/bin/sh\necho "$0" >"%s/package-ran"\nexit 0\n' "$out" >"$package"
   head -c 300000 /dev/zero | tr '\0' '#' | fold -w 99 >>"$package"
-  # The portal again, sending packages at 60 kB/s.
-  local i
-  for i in "${!pids[@]}"; do
-    if [ "$(cat /proc/"${pids[i]}"/comm 2>/dev/null)" = demo_server ]; then
-      kill "${pids[i]}"
-      wait "${pids[i]}" 2>/dev/null || true
-      unset 'pids[i]'
-    fi
-  done
-  pids=("${pids[@]}")
-  "$build/demo/demo_server" "$out/portal" "$port" --rate 60000 >>"$out/portal.log" 2>&1 &
-  pids+=($!)
-  wait_for 10 "portal" bash -c "exec 3<>/dev/tcp/127.0.0.1/$port"
 
   local program attempt
   for attempt in 1 2; do
